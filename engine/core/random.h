@@ -1,0 +1,24 @@
+#pragma once
+// The one pseudo-random source; seedable so tests and bots repeat.
+#include <cstdint>
+#include <random>
+
+namespace eng {
+
+class Random {
+public:
+    explicit Random(std::uint32_t seed = 5489u) : mEngine(seed) {}
+    void Seed(std::uint32_t seed) { mEngine.seed(seed); }
+
+    // Float between a and b, both ends included, bounds in either order.
+    float Range(float a, float b);
+    // Integer from a to b with b excluded; returns a when the range is empty.
+    int Range(int a, int b);
+    // Uniform in [0, 1].
+    float Value() { return Range(0.0f, 1.0f); }
+
+private:
+    std::mt19937 mEngine;
+};
+
+}  // namespace eng

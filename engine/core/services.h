@@ -1,0 +1,42 @@
+#pragma once
+// The engine's services of the running application, reached through one object.
+// The Application (or a test fixture) fills it; a fresh one replaces the previous.
+
+namespace eng {
+
+class Time;
+class Random;
+class Clock;
+class Scene;
+class TweenService;
+class RoutineScheduler;
+class Physics;
+class Input;
+class Canvas;
+class PrefStore;
+class Resources;
+class HostChannel;
+class AudioService;
+class Screen;
+
+struct Services {
+    Time* time = nullptr;
+    Random* random = nullptr;
+    Clock* clock = nullptr;
+    Scene* scene = nullptr;
+    TweenService* tweens = nullptr;
+    RoutineScheduler* routines = nullptr;
+    Physics* physics = nullptr;
+    Input* input = nullptr;
+    Canvas* canvas = nullptr;
+    PrefStore* prefs = nullptr;
+    Resources* resources = nullptr;
+    HostChannel* host = nullptr;
+    AudioService* audio = nullptr;
+    Screen* screen = nullptr;
+};
+
+// The current services. Every pointer may be null until the Application sets it.
+Services& svc();
+
+}  // namespace eng

@@ -1,0 +1,247 @@
+#include "engine/scene/scene.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/services.h"
+
+namespace eng {
+
+Scene::Scene() = default;
+
+Scene::~Scene() {
+    // Tear down without running hooks into half-destroyed neighbours: disable, destroy, free.
+    for (auto& r : mRoots)
+        if (!r->mDestroyPending) Destroy(r.get());
+    FlushDestroyed();
+}
+
+Node* Scene::CreateNode(std::string name, Node* parent) {
+    auto owned = std::unique_ptr<Node>(new Node(*this, std::move(name)));
+    Node* node = owned.get();
+    node->mParent = parent;
+    (parent ? parent->mChildren : mRoots).push_back(std::move(owned));
+    Register(*node);
+    return node;
+}
+
+void Scene::Register(Node& node) {
+    node.mHandle = mNodes.Add(&node);
+    ++mNodeCount;
+}
+
+void Scene::Unregister(Node& node) {
+    mNodes.Remove(node.mHandle);
+    --mNodeCount;
+}
+
+void Scene::RegisterComponent(Component& c) {
+    c.mHandle = mComponentTable.Add(&c);
+    c.mOrder = mNextOrder++;
+    mUpdateList.push_back(&c);
+}
+
+void Scene::AwakeAndEnable(Component& c) {
+    if (c.mDestroyed) return;
+    if (!c.mAwoken) {
+        c.mAwoken = true;
+        c.OnAwake();
+    }
+    // OnAwake may have deactivated the node, disabled the component or destroyed it.
+    if (c.mDestroyed || !c.mEnabled || c.mEnabledCalled || !c.mNode->activeInHierarchy()) return;
+    c.mEnabledCalled = true;
+    c.OnEnable();
+}
+
+void Scene::DisableComponent(Component& c) {
+    if (!c.mEnabledCalled) return;
+    c.mEnabledCalled = false;
+    c.OnDisable();
+}
+
+void Component::SetEnabled(bool enabled) {
+    if (mEnabled == enabled) return;
+    mEnabled = enabled;
+    if (!mNode || mDestroyed) return;
+    if (enabled) {
+        if (mNode->activeInHierarchy()) mNode->scene().AwakeAndEnable(*this);
+    } else {
+        mNode->scene().DisableComponent(*this);
+    }
+}
+
+bool Component::isActiveAndEnabled() const {
+    return mNode && !mDestroyed && mEnabled && mAwoken && mNode->activeInHierarchy();
+}
+
+void Scene::Destroy(Component* c) {
+    if (!c || c->mDestroyed) return;
+    DisableComponent(*c);
+    c->mDestroyed = true;
+    mDestroyedComponents.push_back(c);
+    mListDirty = true;
+}
+
+void Scene::MarkDestroyed(Node& node) {
+    node.mDestroyPending = true;
+    for (auto& c : node.mComponents) {
+        if (c->mDestroyed) continue;
+        DisableComponent(*c);
+        c->mDestroyed = true;
+    }
+    for (auto& ch : node.mChildren)
+        if (!ch->mDestroyPending) MarkDestroyed(*ch);
+}
+
+void Scene::Destroy(Node* node) {
+    if (!node || node->mDestroyPending) return;
+    const bool wasActive = node->activeInHierarchy();
+    MarkDestroyed(*node);
+    if (wasActive && !onNodeDeactivated.empty()) {
+        // Routines and tweens bound to the subtree stop now, not at the end of the frame.
+        std::function<void(Node&)> visit = [&](Node& n) {
+            for (auto& fn : onNodeDeactivated) fn(n);
+            for (auto& ch : n.mChildren) visit(*ch);
+        };
+        visit(*node);
+    }
+    mDestroyedNodes.push_back(node);
+    mListDirty = true;
+}
+
+void Scene::ReleaseNode(Node& node) {
+    for (auto& ch : node.mChildren) ReleaseNode(*ch);
+    for (auto& c : node.mComponents) {
+        c->OnDestroy();
+        mComponentTable.Remove(c->mHandle);
+    }
+    for (auto& fn : onNodeDestroyed) fn(node);
+    Unregister(node);
+}
+
+void Scene::FlushDestroyed() {
+    if (mUpdating) return;  // the frame loop calls this after the update walk
+    // OnDestroy may destroy more; loop until quiet.
+    while (!mDestroyedNodes.empty() || !mDestroyedComponents.empty()) {
+        std::vector<Component*> comps;
+        comps.swap(mDestroyedComponents);
+        for (Component* c : comps) {
+            // Components of nodes being destroyed are handled with their node.
+            if (c->mNode->mDestroyPending) continue;
+            c->OnDestroy();
+            mComponentTable.Remove(c->mHandle);
+            auto& list = c->mNode->mComponents;
+            std::erase_if(mUpdateList, [c](Component* u) { return u == c; });
+            list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }),
+                       list.end());
+        }
+        std::vector<Node*> nodes;
+        nodes.swap(mDestroyedNodes);
+        for (Node* n : nodes) {
+            // A node whose ancestor is also destroyed is freed with the ancestor.
+            bool ancestorGoing = false;
+            for (Node* p = n->mParent; p; p = p->mParent)
+                if (p->mDestroyPending && std::find(nodes.begin(), nodes.end(), p) != nodes.end()) {
+                    ancestorGoing = true;
+                    break;
+                }
+            if (ancestorGoing) continue;
+            ReleaseNode(*n);
+        }
+        // Drop the update entries of every destroyed component before memory goes.
+        std::erase_if(mUpdateList, [](Component* u) { return u->mDestroyed; });
+        for (Node* n : nodes) {
+            bool ancestorGoing = false;
+            for (Node* p = n->mParent; p; p = p->mParent)
+                if (p->mDestroyPending && std::find(nodes.begin(), nodes.end(), p) != nodes.end()) {
+                    ancestorGoing = true;
+                    break;
+                }
+            if (ancestorGoing) continue;
+            auto& sib = SiblingsOf(*n);
+            sib.erase(std::remove_if(sib.begin(), sib.end(), [n](auto& p) { return p.get() == n; }), sib.end());
+        }
+    }
+    mListDirty = false;
+}
+
+std::vector<std::unique_ptr<Node>>& Scene::SiblingsOf(Node& node) {
+    return node.mParent ? node.mParent->mChildren : mRoots;
+}
+
+void Scene::DontDestroyOnLoad(Node* node) {
+    if (!node) return;
+    if (node->mParent) node->SetParent(nullptr, true);
+    node->mPersistent = true;
+}
+
+void Scene::Reload() {
+    for (auto& r : mRoots)
+        if (!r->mPersistent) Destroy(r.get());
+    FlushDestroyed();
+}
+
+Node* Scene::Find(std::string_view path) const {
+    const std::size_t slash = path.find('/');
+    const std::string_view first = path.substr(0, slash);
+    for (auto& r : mRoots) {
+        if (r->mName == first && !r->mDestroyPending) {
+            if (slash == std::string_view::npos) return r.get();
+            if (Node* n = r->Find(path.substr(slash + 1))) return n;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<Node*> Scene::FindWithTag(std::string_view tag) const {
+    std::vector<Node*> out;
+    std::function<void(Node&)> visit = [&](Node& n) {
+        if (!n.mActive || n.mDestroyPending) return;
+        if (n.mTag == tag) out.push_back(&n);
+        for (auto& ch : n.mChildren) visit(*ch);
+    };
+    for (auto& r : mRoots) visit(*r);
+    return out;
+}
+
+Node* Scene::FindFirstWithTag(std::string_view tag) const {
+    auto all = FindWithTag(tag);
+    return all.empty() ? nullptr : all.front();
+}
+
+void Scene::ForEachNode(const std::function<void(Node&)>& fn) const {
+    std::function<void(Node&)> visit = [&](Node& n) {
+        fn(n);
+        for (std::size_t i = 0; i < n.mChildren.size(); ++i) visit(*n.mChildren[i]);
+    };
+    for (std::size_t i = 0; i < mRoots.size(); ++i) visit(*mRoots[i]);
+}
+
+void Scene::Update() {
+    mUpdating = true;
+    // Components added during the walk start next frame; index-based so appends are safe.
+    const std::size_t count = mUpdateList.size();
+    for (std::size_t i = 0; i < count && i < mUpdateList.size(); ++i) {
+        Component* c = mUpdateList[i];
+        if (!c->isActiveAndEnabled()) continue;
+        if (!c->mStarted) {
+            c->mStarted = true;
+            c->OnStart();
+            if (!c->isActiveAndEnabled()) continue;
+        }
+        c->OnUpdate();
+    }
+    mUpdating = false;
+}
+
+void Scene::LateUpdate() {
+    mUpdating = true;
+    const std::size_t count = mUpdateList.size();
+    for (std::size_t i = 0; i < count && i < mUpdateList.size(); ++i) {
+        Component* c = mUpdateList[i];
+        if (c->mStarted && c->isActiveAndEnabled()) c->OnLateUpdate();
+    }
+    mUpdating = false;
+}
+
+}  // namespace eng

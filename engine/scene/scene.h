@@ -1,0 +1,86 @@
+#pragma once
+// The scene: root nodes, component lifecycle, deferred destruction, lookups by path and tag.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/handle.h"
+#include "engine/scene/node.h"
+
+namespace eng {
+
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // New node, last child of `parent` (null: a root). Active.
+    Node* CreateNode(std::string name, Node* parent = nullptr);
+    // Deferred: the node (with its subtree) or component goes at the end of the frame.
+    // Its OnDisable runs now; it no longer updates.
+    void Destroy(Node* node);
+    void Destroy(Component* component);
+    // Runs OnDestroy and frees everything destroyed this frame. Called by the frame loop.
+    void FlushDestroyed();
+
+    // Marks a root node to survive Reload().
+    void DontDestroyOnLoad(Node* node);
+    // Destroys every root not marked persistent (the scene reload).
+    void Reload();
+
+    // "UICanvas/UIMain/StarInfo": first segment is a root name (active or not).
+    Node* Find(std::string_view path) const;
+    // Active nodes with this tag, in tree order.
+    std::vector<Node*> FindWithTag(std::string_view tag) const;
+    Node* FindFirstWithTag(std::string_view tag) const;
+    std::size_t rootCount() const { return mRoots.size(); }
+    Node* root(std::size_t i) const { return i < mRoots.size() ? mRoots[i].get() : nullptr; }
+
+    // Frame steps, called by the frame loop (tests may call them directly).
+    void Update();
+    void LateUpdate();
+
+    // Handle resolution (NodeRef and Ref<T> use these).
+    Node* Resolve(Handle h) const { return mNodes.Get(h); }
+    Component* ResolveComponent(Handle h) const { return mComponentTable.Get(h); }
+
+    // Visits every node depth-first (inactive ones too).
+    void ForEachNode(const std::function<void(Node&)>& fn) const;
+
+    // Services that bind work to nodes (routines) listen here: called for each node that stops
+    // being active in the hierarchy (deactivated or destroyed), and for each node freed.
+    std::vector<std::function<void(Node&)>> onNodeDeactivated;
+    std::vector<std::function<void(Node&)>> onNodeDestroyed;
+
+    std::size_t nodeCount() const { return mNodeCount; }
+
+private:
+    friend class Node;
+    friend class Component;
+    void Register(Node& node);
+    void Unregister(Node& node);
+    void RegisterComponent(Component& c);
+    void AwakeAndEnable(Component& c);
+    void DisableComponent(Component& c);
+    void MarkDestroyed(Node& node);
+    void ReleaseNode(Node& node);
+    std::vector<std::unique_ptr<Node>>& SiblingsOf(Node& node);
+
+    HandleTable<Node> mNodes;
+    HandleTable<Component> mComponentTable;
+    std::vector<std::unique_ptr<Node>> mRoots;
+    // Update list in creation order; destroyed entries are nulled and compacted after the walk.
+    std::vector<Component*> mUpdateList;
+    std::vector<Node*> mDestroyedNodes;
+    std::vector<Component*> mDestroyedComponents;
+    std::uint64_t mNextOrder = 1;
+    std::size_t mNodeCount = 0;
+    bool mUpdating = false;
+    bool mListDirty = false;
+};
+
+}  // namespace eng
