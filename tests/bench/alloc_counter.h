@@ -1,0 +1,7 @@
+#pragma once
+// Counts heap allocations of the whole benchmark program (global operator new).
+#include <cstdint>
+
+namespace bench {
+std::uint64_t AllocationCount();
+}
