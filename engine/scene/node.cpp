@@ -61,9 +61,9 @@ void Node::SetActive(bool active) {
     if (was != now) PropagateActive(now);
 }
 
-void Node::PropagateActive(bool nowActive) {
-    // Children whose own flag is off were inactive before and stay so.
-    if (!mActive) return;
+void Node::PropagateActive(bool nowActive, bool origin) {
+    // Below the node that changed, children whose own flag is off were inactive before and stay so.
+    if (!origin && !mActive) return;
     if (nowActive) {
         for (std::size_t i = 0; i < mComponents.size(); ++i) {
             Component* c = mComponents[i].get();
@@ -76,7 +76,7 @@ void Node::PropagateActive(bool nowActive) {
         }
         for (auto& fn : mScene->onNodeDeactivated) fn(*this);
     }
-    for (std::size_t i = 0; i < mChildren.size(); ++i) mChildren[i]->PropagateActive(nowActive);
+    for (std::size_t i = 0; i < mChildren.size(); ++i) mChildren[i]->PropagateActive(nowActive, false);
 }
 
 glm::vec3 Node::localEulerAngles() const { return QuatToEuler(mLocalRotation); }

@@ -133,7 +133,7 @@ private:
     friend class Scene;
     Node(Scene& scene, std::string name);
     void Attach(std::unique_ptr<Component> component);
-    void PropagateActive(bool nowActive);
+    void PropagateActive(bool nowActive, bool origin = true);
 
     Scene* mScene;
     Handle mHandle;

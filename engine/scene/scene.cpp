@@ -221,15 +221,18 @@ void Scene::Update() {
     mUpdating = true;
     // Components added during the walk start next frame; index-based so appends are safe.
     const std::size_t count = mUpdateList.size();
+    // Every pending OnStart of the frame runs before any OnUpdate, so a Start may prepare what
+    // another component's first Update reads.
     for (std::size_t i = 0; i < count && i < mUpdateList.size(); ++i) {
         Component* c = mUpdateList[i];
-        if (!c->isActiveAndEnabled()) continue;
-        if (!c->mStarted) {
+        if (c && !c->mStarted && c->isActiveAndEnabled()) {
             c->mStarted = true;
             c->OnStart();
-            if (!c->isActiveAndEnabled()) continue;
         }
-        c->OnUpdate();
+    }
+    for (std::size_t i = 0; i < count && i < mUpdateList.size(); ++i) {
+        Component* c = mUpdateList[i];
+        if (c && c->mStarted && c->isActiveAndEnabled()) c->OnUpdate();
     }
     mUpdating = false;
 }

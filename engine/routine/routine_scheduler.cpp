@@ -1,0 +1,200 @@
+#include "engine/routine/routine_scheduler.h"
+
+#include "engine/core/log.h"
+#include "engine/core/services.h"
+#include "engine/scene/component.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
+
+namespace eng {
+
+void Routine::promise_type::unhandled_exception() {
+    Log::Error("routine threw an exception; it is stopped");
+}
+
+namespace {
+void Suspend(std::coroutine_handle<> h, int kind, float amount) {
+    if (RoutineScheduler* s = svc().routines) {
+        s->SuspendCurrent(h, kind, amount);
+    } else {
+        Log::Error("a routine waited with no routine scheduler running; it will never resume");
+    }
+}
+}  // namespace
+
+void WaitSeconds::await_suspend(std::coroutine_handle<> h) const { Suspend(h, 1, seconds); }
+void WaitRealSeconds::await_suspend(std::coroutine_handle<> h) const { Suspend(h, 2, seconds); }
+void WaitFrames::await_suspend(std::coroutine_handle<> h) const {
+    Suspend(h, 3, static_cast<float>(frames < 1 ? 1 : frames));
+}
+
+RoutineScheduler::~RoutineScheduler() {
+    mAlive.reset();
+    StopEverything();
+}
+
+void RoutineScheduler::Attach(Scene& scene) {
+    mScene = &scene;
+    // The scene may outlive the scheduler; the hook goes quiet once the scheduler is gone.
+    std::weak_ptr<bool> alive = mAlive;
+    scene.onNodeDeactivated.push_back([this, alive](Node& n) {
+        if (!alive.expired()) StopAll(&n);
+    });
+}
+
+RoutineHandle RoutineScheduler::Start(Routine routine, const Node* owner) {
+    if (!routine.valid()) return {};
+    std::uint32_t index;
+    if (!mFree.empty()) {
+        index = mFree.back();
+        mFree.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(mEntries.size());
+        mEntries.emplace_back();
+    }
+    Entry& e = mEntries[index];
+    e.root = routine.Release();
+    e.resumeAt = e.root;
+    e.owner = NodeRef(owner);
+    e.hasOwner = owner != nullptr;
+    e.startedTick = mInPass ? mTick : 0;  // started inside a pass: wait for the next one
+    e.kind = kNone;
+    e.live = true;
+    e.stopRequested = false;
+    const RoutineHandle handle{index, e.generation};
+    Run(index);
+    return IsRunning(handle) ? handle : RoutineHandle{};
+}
+
+void RoutineScheduler::SuspendCurrent(std::coroutine_handle<> h, int kind, float amount) {
+    if (mCurrent.empty()) {
+        Log::Error("a routine waited outside the scheduler (was it started with StartRoutine?)");
+        return;
+    }
+    Entry& e = mEntries[mCurrent.back()];
+    e.resumeAt = h;
+    e.kind = static_cast<Kind>(kind);
+    e.remaining = amount;
+}
+
+void RoutineScheduler::Run(std::uint32_t index) {
+    mCurrent.push_back(index);
+    mEntries[index].running = true;
+    mEntries[index].kind = kNone;
+    // Copy: resuming may start routines and grow mEntries.
+    std::coroutine_handle<> at = mEntries[index].resumeAt;
+    at.resume();
+    mCurrent.pop_back();
+    Entry& e = mEntries[index];
+    e.running = false;
+    if (e.root.done() || e.stopRequested || e.kind == kNone) Finish(index);
+}
+
+void RoutineScheduler::Finish(std::uint32_t index) {
+    Entry& e = mEntries[index];
+    if (!e.live) return;
+    Routine::Handle root = e.root;
+    e.root = {};
+    e.resumeAt = {};
+    e.live = false;
+    e.stopRequested = false;
+    ++e.generation;
+    mFree.push_back(index);
+    // Destroying the frame runs destructors of its locals, nested routines included.
+    if (root) root.destroy();
+}
+
+void RoutineScheduler::Stop(RoutineHandle handle) {
+    if (!IsRunning(handle)) return;
+    Entry& e = mEntries[handle.index];
+    if (e.running) {
+        e.stopRequested = true;  // it is on the stack right now; finish when it suspends
+    } else {
+        Finish(handle.index);
+    }
+}
+
+bool RoutineScheduler::Matches(const Entry& e, const Node* owner) const {
+    return e.live && e.hasOwner && owner && e.owner.handle() == owner->handle();
+}
+
+void RoutineScheduler::StopAll(const Node* owner) {
+    for (std::uint32_t i = 1; i < mEntries.size(); ++i)
+        if (Matches(mEntries[i], owner)) Stop({i, mEntries[i].generation});
+}
+
+void RoutineScheduler::StopEverything() {
+    for (std::uint32_t i = 1; i < mEntries.size(); ++i)
+        if (mEntries[i].live) Stop({i, mEntries[i].generation});
+}
+
+bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
+    return handle.index > 0 && handle.index < mEntries.size() && mEntries[handle.index].live &&
+           mEntries[handle.index].generation == handle.generation;
+}
+
+std::size_t RoutineScheduler::runningCount() const {
+    std::size_t n = 0;
+    for (std::size_t i = 1; i < mEntries.size(); ++i) n += mEntries[i].live ? 1 : 0;
+    return n;
+}
+
+void RoutineScheduler::Update(float deltaTime, float unscaledDeltaTime) {
+    const std::uint64_t tick = ++mTick;
+    mInPass = true;
+    const std::size_t count = mEntries.size();
+    for (std::uint32_t i = 1; i < count; ++i) {
+        Entry& e = mEntries[i];
+        // A routine started during this pass already ran to its first wait.
+        if (!e.live || e.running || e.startedTick == tick) continue;
+        if (e.hasOwner && !e.owner) {  // node freed without a deactivation notice
+            Finish(i);
+            continue;
+        }
+        bool due = false;
+        switch (e.kind) {
+            case kScaled:
+                e.remaining -= deltaTime;
+                due = e.remaining <= 0;
+                break;
+            case kReal:
+                e.remaining -= unscaledDeltaTime;
+                due = e.remaining <= 0;
+                break;
+            case kFrames:
+                e.remaining -= 1;
+                due = e.remaining <= 0;
+                break;
+            case kNone:
+                due = true;
+                break;
+        }
+        if (due) Run(i);
+    }
+    mInPass = false;
+}
+
+// Component's routine helpers live here so the scene library needs no routine knowledge.
+RoutineHandle Component::StartRoutine(Routine routine) {
+    RoutineScheduler* s = svc().routines;
+    if (!s) {
+        Log::Error(Cat("StartRoutine on ", typeName(), " with no routine scheduler running"));
+        return {};
+    }
+    if (!mNode || !mNode->activeInHierarchy()) {
+        Log::Warning(Cat("StartRoutine on inactive node ", mNode ? mNode->Path() : std::string("?"),
+                         ": the routine is not started (activate the node first)"));
+        return {};
+    }
+    return s->Start(std::move(routine), mNode);
+}
+
+void Component::StopRoutine(RoutineHandle handle) {
+    if (RoutineScheduler* s = svc().routines) s->Stop(handle);
+}
+
+void Component::StopAllRoutines() {
+    if (RoutineScheduler* s = svc().routines) s->StopAll(mNode);
+}
+
+}  // namespace eng

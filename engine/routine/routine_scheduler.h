@@ -1,0 +1,67 @@
+#pragma once
+// Runs delayed routines. One per application (eng::svc().routines). Routines belong to a node:
+// they stop when that node is deactivated or destroyed, by handle, or all of a node at once.
+#include <memory>
+#include <vector>
+
+#include "engine/routine/routine.h"
+#include "engine/scene/node_ref.h"
+
+namespace eng {
+
+class Scene;
+
+class RoutineScheduler {
+public:
+    RoutineScheduler() = default;
+    ~RoutineScheduler();
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+
+    // Hooks node deactivation/destruction of `scene` so bound routines stop at once.
+    void Attach(Scene& scene);
+
+    // Runs `routine` up to its first wait. `owner` may be null (a routine of no node).
+    // Returns an empty handle when the routine finished at once or was invalid.
+    RoutineHandle Start(Routine routine, const Node* owner);
+    void Stop(RoutineHandle handle);
+    void StopAll(const Node* owner);
+    void StopEverything();
+    bool IsRunning(RoutineHandle handle) const;
+    std::size_t runningCount() const;
+
+    // Advances the waits and resumes what is due. Called once per frame.
+    void Update(float deltaTime, float unscaledDeltaTime);
+
+    // Used by the awaitables: the routine being run right now.
+    void SuspendCurrent(std::coroutine_handle<> h, int kind, float amount);
+
+private:
+    enum Kind { kNone, kScaled, kReal, kFrames };
+    struct Entry {
+        Routine::Handle root;
+        std::coroutine_handle<> resumeAt;
+        NodeRef owner;
+        bool hasOwner = false;
+        std::uint32_t generation = 1;
+        std::uint64_t startedTick = 0;
+        Kind kind = kNone;
+        float remaining = 0;
+        bool live = false;
+        bool running = false;
+        bool stopRequested = false;
+    };
+    void Run(std::uint32_t index);
+    void Finish(std::uint32_t index);
+    bool Matches(const Entry& e, const Node* owner) const;
+
+    std::vector<Entry> mEntries{1};  // slot 0 unused
+    std::vector<std::uint32_t> mFree;
+    std::vector<std::uint32_t> mCurrent;  // stack of running entries (a routine may start another)
+    std::uint64_t mTick = 1;
+    bool mInPass = false;
+    Scene* mScene = nullptr;
+    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+};
+
+}  // namespace eng

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/core/services.h"
+#include "engine/scene/component.h"
+#include "engine/scene/node.h"
+#include "engine/scene/node_ref.h"
+#include "engine/scene/scene.h"
+
+namespace eng {
+namespace {
+
+std::vector<std::string> gCalls;
+
+struct Recorder : Component {
+    std::string id;
+    explicit Recorder(std::string i = "r") : id(std::move(i)) {}
+    void OnAwake() override { gCalls.push_back(id + ".awake"); }
+    void OnEnable() override { gCalls.push_back(id + ".enable"); }
+    void OnStart() override { gCalls.push_back(id + ".start"); }
+    void OnUpdate() override { gCalls.push_back(id + ".update"); }
+    void OnLateUpdate() override { gCalls.push_back(id + ".late"); }
+    void OnDisable() override { gCalls.push_back(id + ".disable"); }
+    void OnDestroy() override { gCalls.push_back(id + ".destroy"); }
+};
+
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gCalls.clear();
+        svc() = {};
+        svc().scene = &scene;
+    }
+    void TearDown() override { svc() = {}; }
+    Scene scene;
+};
+
+using Calls = std::vector<std::string>;
+
+TEST_F(SceneTest, LifecycleOrderThroughAFullLife) {
+    Node* n = scene.CreateNode("N");
+    n->AddComponent<Recorder>("a");
+    EXPECT_EQ(gCalls, (Calls{"a.awake", "a.enable"}));
+    gCalls.clear();
+    scene.Update();
+    scene.LateUpdate();
+    scene.Update();
+    EXPECT_EQ(gCalls, (Calls{"a.start", "a.update", "a.late", "a.update"}));
+    gCalls.clear();
+    n->SetActive(false);
+    scene.Update();
+    n->SetActive(true);
+    EXPECT_EQ(gCalls, (Calls{"a.disable", "a.enable"}));
+    gCalls.clear();
+    scene.Destroy(n);
+    EXPECT_EQ(gCalls, (Calls{"a.disable"}));
+    scene.Update();
+    EXPECT_EQ(gCalls, (Calls{"a.disable"}));  // no updates once destroyed
+    scene.FlushDestroyed();
+    EXPECT_EQ(gCalls, (Calls{"a.disable", "a.destroy"}));
+}
+
+TEST_F(SceneTest, AwakeWaitsForTheFirstActivation) {
+    Node* n = scene.CreateNode("N");
+    n->SetActive(false);
+    n->AddComponent<Recorder>("a");
+    EXPECT_TRUE(gCalls.empty());
+    n->SetActive(true);
+    EXPECT_EQ(gCalls, (Calls{"a.awake", "a.enable"}));
+}
+
+TEST_F(SceneTest, UpdatesRunInCreationOrder) {
+    Node* p = scene.CreateNode("P");
+    Node* c = scene.CreateNode("C", p);
+    c->AddComponent<Recorder>("first");
+    p->AddComponent<Recorder>("second");
+    gCalls.clear();
+    scene.Update();
+    EXPECT_EQ(gCalls, (Calls{"first.start", "second.start", "first.update", "second.update"}));
+}
+
+TEST_F(SceneTest, HandlesReadNullOnceTheNodeIsFreedAndSlotsAreNotConfused) {
+    Node* a = scene.CreateNode("A");
+    NodeRef ra = a;
+    Ref<Recorder> rc = a->AddComponent<Recorder>();
+    scene.Destroy(a);
+    EXPECT_TRUE(ra);  // still there until the end of the frame
+    scene.FlushDestroyed();
+    EXPECT_FALSE(ra);
+    EXPECT_FALSE(rc);
+    Node* b = scene.CreateNode("B");  // may reuse the slot
+    EXPECT_FALSE(ra);
+    EXPECT_EQ(NodeRef(b).get(), b);
+}
+
+TEST_F(SceneTest, DestroyDuringUpdateIsDeferredAndTheWalkSurvives) {
+    struct Killer : Component {
+        Node* victim;
+        explicit Killer(Node* v) : victim(v) {}
+        void OnUpdate() override { svc().scene->Destroy(victim); }
+    };
+    Node* victim = scene.CreateNode("Victim");
+    Node* killer = scene.CreateNode("Killer");
+    killer->AddComponent<Killer>(victim);
+    victim->AddComponent<Recorder>("v");
+    gCalls.clear();
+    scene.Update();
+    EXPECT_EQ(gCalls, (Calls{"v.start", "v.disable"}));
+    scene.FlushDestroyed();
+    EXPECT_EQ(scene.Find("Victim"), nullptr);
+}
+
+TEST_F(SceneTest, FindByPathTagsAndSiblingOrder) {
+    Node* canvas = scene.CreateNode("UICanvas");
+    Node* main = scene.CreateNode("UIMain", canvas);
+    Node* star = scene.CreateNode("StarInfo", main);
+    Node* other = scene.CreateNode("Other", canvas);
+    star->SetTag("pickup");
+    main->SetActive(false);
+    EXPECT_EQ(scene.Find("UICanvas/UIMain/StarInfo"), star);  // inactive paths still resolve
+    EXPECT_EQ(canvas->Find("UIMain/StarInfo"), star);
+    EXPECT_EQ(scene.Find("UICanvas/Missing"), nullptr);
+    EXPECT_EQ(scene.Find(""), nullptr);
+    EXPECT_TRUE(scene.FindWithTag("pickup").empty());  // inactive nodes are not found by tag
+    main->SetActive(true);
+    EXPECT_EQ(scene.FindFirstWithTag("pickup"), star);
+    EXPECT_EQ(star->Path(), "UICanvas/UIMain/StarInfo");
+
+    EXPECT_EQ(other->siblingIndex(), 1);
+    other->SetAsFirstSibling();
+    EXPECT_EQ(canvas->child(0), other);
+    EXPECT_EQ(main->siblingIndex(), 1);
+}
+
+TEST_F(SceneTest, ReparentKeepsWorldPositionWhenAsked) {
+    Node* a = scene.CreateNode("A");
+    Node* b = scene.CreateNode("B");
+    a->SetLocalPosition({1, 2, 3});
+    a->SetLocalScale({2, 2, 2});
+    b->SetLocalPosition({5, 0, 0});
+    b->SetParent(a, true);
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(b->position(), glm::vec3(5, 0, 0), 1e-5f)));
+    Node* c = scene.CreateNode("C");
+    c->SetLocalPosition({1, 0, 0});
+    c->SetParent(a, false);
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(c->position(), glm::vec3(3, 2, 3), 1e-5f)));
+}
+
+TEST_F(SceneTest, ReloadKeepsOnlyPersistentRoots) {
+    Node* keep = scene.CreateNode("Keep");
+    scene.CreateNode("Gone");
+    scene.DontDestroyOnLoad(keep);
+    scene.Reload();
+    scene.FlushDestroyed();
+    EXPECT_EQ(scene.rootCount(), 1u);
+    EXPECT_EQ(scene.root(0), keep);
+}
+
+}  // namespace
+}  // namespace eng
