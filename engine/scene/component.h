@@ -52,6 +52,7 @@ public:
 private:
     friend class Node;
     friend class Scene;
+    friend class TypeRegistry;
     Node* mNode = nullptr;
     Handle mHandle;
     std::string mTypeName;

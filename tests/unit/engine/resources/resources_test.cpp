@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/log.h"
+#include "engine/resources/resources.h"
+
+namespace eng {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ResourcesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base = fs::temp_directory_path() / ("res_" + std::to_string(::getpid()));
+        fs::create_directories(base / "assets/Form");
+        std::ofstream(base / "assets/Form/Level.json") << R"({"rows": [1, 2]})";
+        std::ofstream(base / "assets/Form/Notes.txt") << "plain";
+        std::ofstream(base / "assets/Form/Broken.json") << "{ nope";
+        std::ofstream(base / "secret.json") << R"({"key": "do not read"})";
+        fs::create_symlink(base / "secret.json", base / "assets/Form/Link.json");
+        res = std::make_unique<Resources>(base / "assets");
+        Log::ClearRecent();
+    }
+    void TearDown() override { fs::remove_all(base); }
+
+    fs::path base;
+    std::unique_ptr<Resources> res;
+};
+
+TEST_F(ResourcesTest, LoadsByPathWithoutExtension) {
+    auto level = res->LoadJson("Form/Level");
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ((*level)["rows"].size(), 2u);
+    EXPECT_EQ(res->LoadText("Form/Notes").value_or(""), "plain");
+    EXPECT_EQ(res->LoadJson("Form/Level"), level) << "cached";
+    EXPECT_EQ(res->LoadJson("Form/Missing"), nullptr);
+    EXPECT_FALSE(res->LoadText("Form/Missing").has_value());
+    EXPECT_EQ(res->LoadJson("Form/Broken"), nullptr);
+    EXPECT_TRUE(Log::Contains("Form/Broken", LogLevel::Warning));
+}
+
+TEST_F(ResourcesTest, PathsLeavingTheRootAreRefused) {
+    for (const char* path : {"../secret", "Form/../../secret", "/etc/passwd", "", "Form/Link"}) {
+        SCOPED_TRACE(path);
+        Log::ClearRecent();
+        EXPECT_EQ(res->LoadJson(path), nullptr);
+        EXPECT_TRUE(Log::Contains("refused", LogLevel::Error));
+    }
+}
+
+TEST_F(ResourcesTest, UnloadUnusedDropsOnlyWhatNobodyHolds) {
+    auto held = res->LoadJson("Form/Level");
+    res->LoadText("Form/Notes");  // text is not cached
+    EXPECT_EQ(res->cachedCount(), 1u);
+    EXPECT_EQ(res->UnloadUnused(), 0u);
+    held.reset();
+    EXPECT_EQ(res->UnloadUnused(), 1u);
+    EXPECT_EQ(res->cachedCount(), 0u);
+}
+
+TEST_F(ResourcesTest, SpritesComeFromTheDecoderOrAGenerator) {
+    std::ofstream(base / "assets/Form/pic.png") << "fake";
+    res->SetTextureDecoder([](const fs::path&) {
+        auto t = std::make_shared<Texture>();
+        t->width = 4;
+        t->height = 2;
+        t->rgba.assign(32, 255);
+        return t;
+    });
+    res->AddTextureGenerator("Texture2D/UIIcon/", [](std::string_view) {
+        auto t = std::make_shared<Texture>();
+        t->width = t->height = 8;
+        t->rgba.assign(256, 0);
+        return t;
+    });
+    auto pic = res->LoadSprite("Form/pic");
+    ASSERT_NE(pic, nullptr);
+    EXPECT_EQ(pic->name, "pic");
+    EXPECT_EQ(pic->rect, glm::vec4(0, 0, 4, 2));
+    auto icon = res->LoadSprite("Texture2D/UIIcon/Ball3");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->texture->path, "Texture2D/UIIcon/Ball3");
+    EXPECT_EQ(res->LoadSprite("Texture2D/Other/x"), nullptr);
+}
+
+std::vector<std::uint8_t> Wav(int channels, int bits, std::vector<std::uint8_t> data, int rate = 22050) {
+    std::vector<std::uint8_t> b;
+    auto put32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back((v >> (8 * i)) & 0xff); };
+    auto put16 = [&](std::uint16_t v) { b.push_back(v & 0xff); b.push_back(v >> 8); };
+    b.insert(b.end(), {'R', 'I', 'F', 'F'});
+    put32(36 + static_cast<std::uint32_t>(data.size()));
+    b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    put32(16);
+    put16(1);
+    put16(static_cast<std::uint16_t>(channels));
+    put32(static_cast<std::uint32_t>(rate));
+    put32(static_cast<std::uint32_t>(rate * channels * bits / 8));
+    put16(static_cast<std::uint16_t>(channels * bits / 8));
+    put16(static_cast<std::uint16_t>(bits));
+    b.insert(b.end(), {'d', 'a', 't', 'a'});
+    put32(static_cast<std::uint32_t>(data.size()));
+    b.insert(b.end(), data.begin(), data.end());
+    return b;
+}
+
+TEST(WavTest, DecodesPcmAndRejectsTheRest) {
+    auto mono16 = DecodeWav(Wav(1, 16, {0x00, 0x80, 0xff, 0x7f}), "t");
+    ASSERT_TRUE(mono16);
+    EXPECT_EQ(mono16->samples, (std::vector<std::int16_t>{-32768, 32767}));
+    EXPECT_EQ(mono16->sampleRate, 22050);
+    auto stereo8 = DecodeWav(Wav(2, 8, {128, 255, 0, 128}), "t");
+    ASSERT_TRUE(stereo8);
+    EXPECT_EQ(stereo8->channels, 2);
+    EXPECT_EQ(stereo8->samples[0], 0);
+    EXPECT_EQ(stereo8->samples[2], -32768);
+
+    auto truncated = Wav(1, 16, {1, 2, 3, 4});
+    truncated.resize(truncated.size() - 2);
+    auto badBits = Wav(1, 24, {1, 2, 3});
+    auto badChannels = Wav(7, 16, {1, 2});
+    const std::vector<std::uint8_t> garbage{'R', 'I', 'F', 'F', 1, 2};
+    for (const auto& bytes : {truncated, badBits, badChannels, garbage}) {
+        Log::ClearRecent();
+        EXPECT_FALSE(DecodeWav(bytes, "bad.wav"));
+        EXPECT_TRUE(Log::Contains("bad.wav", LogLevel::Error));
+    }
+}
+
+}  // namespace
+}  // namespace eng
