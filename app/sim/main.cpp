@@ -1,1 +1,65 @@
-int main() { return 0; }
+// skyhop-sim: the game without a window. For now it runs the engine's headless loop; the
+// game scene, the bots and the balance runs join it as they are built.
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/platform/application.h"
+#include "engine/platform/headless_backend.h"
+#include "engine/scene/scene.h"
+
+namespace {
+
+void Usage() {
+    std::fprintf(stderr,
+                 "usage: skyhop-sim [--frames N] [--seed S] [--demo]\n"
+                 "  --frames N  run N frames of the headless loop and exit (default 600)\n"
+                 "  --seed S    seed of the random source (default: from the machine)\n"
+                 "  --demo      the demo scripts/run plays when there is no display\n");
+}
+
+bool ParseNumber(const char* text, long& out) {
+    const char* end = text + std::strlen(text);
+    auto [ptr, ec] = std::from_chars(text, end, out);
+    return ec == std::errc{} && ptr == end && out >= 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    long frames = 600;
+    long seed = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if ((arg == "--frames" || arg == "--seed") && i + 1 < argc) {
+            long& target = arg == "--frames" ? frames : seed;
+            if (!ParseNumber(argv[++i], target)) {
+                std::fprintf(stderr, "skyhop-sim: %s wants a whole number, got \"%s\"\n",
+                             arg.data(), argv[i]);
+                return 2;
+            }
+        } else if (arg == "--demo") {
+            // The demo is the default loop until the game scene exists.
+        } else if (arg == "--help" || arg == "-h") {
+            Usage();
+            return 0;
+        } else {
+            std::fprintf(stderr, "skyhop-sim: unknown argument \"%s\"\n", argv[i]);
+            Usage();
+            return 2;
+        }
+    }
+
+    eng::AppOptions options;
+    options.assetRoot = SKYHOP_ASSET_DIR;
+    options.seed = static_cast<std::uint32_t>(seed);
+    eng::Application app(std::move(options), std::make_unique<eng::HeadlessBackend>());
+    const long ran = app.Run(frames);
+    std::printf("skyhop-sim: %ld frames, %.2f s of game time, seed %u\n", ran,
+                app.services().time->time(), app.seed());
+    return 0;
+}

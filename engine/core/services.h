@@ -16,6 +16,8 @@ class Canvas;
 class PrefStore;
 class Resources;
 class HostChannel;
+class HostReceivers;
+class EventSystem;
 class AudioService;
 class Screen;
 
@@ -32,6 +34,8 @@ struct Services {
     PrefStore* prefs = nullptr;
     Resources* resources = nullptr;
     HostChannel* host = nullptr;
+    HostReceivers* hostReceivers = nullptr;
+    EventSystem* eventSystem = nullptr;
     AudioService* audio = nullptr;
     Screen* screen = nullptr;
 };
