@@ -1,0 +1,149 @@
+#include "engine/render/particle_system.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/services.h"
+#include "engine/core/time.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
+
+namespace eng {
+
+void ParticleSystem::Play() {
+    if (mEmitting) return;
+    mReseed = mParticles.empty();
+    mEmitting = true;
+    mTime = 0.0f;
+    mEmitDebt = 0.0f;
+    mCycleBurstDone = false;
+    mFinishPending = true;
+}
+
+void ParticleSystem::Stop(bool clear) {
+    mEmitting = false;
+    if (clear) Clear();
+}
+
+void ParticleSystem::OnEnable() {
+    if (playOnAwake) Play();
+}
+
+void ParticleSystem::OnDisable() {
+    // A pooled effect comes back fresh: nothing left over from its last use.
+    Stop(true);
+    mFinishPending = false;
+}
+
+void ParticleSystem::OnUpdate() {
+    const Time* time = svc().time;
+    if (!time) {
+        if (!mWarnedNoTime) {
+            mWarnedNoTime = true;
+            Log::Warning(Cat("ParticleSystem on '", node().name(),
+                             "': no time service (svc().time) — particles stand still"));
+        }
+        return;
+    }
+    Simulate(time->deltaTime());
+}
+
+void ParticleSystem::Simulate(float dt) {
+    if (!(dt > 0.0f)) return;
+
+    // Age first, so a particle born this step starts at age 0.
+    for (std::size_t i = 0; i < mParticles.size();) {
+        Particle& p = mParticles[i];
+        p.age += dt;
+        if (p.age >= p.lifetime) {
+            p = mParticles.back();
+            mParticles.pop_back();
+            continue;
+        }
+        p.velocity += gravity * dt;
+        p.position += p.velocity * dt;
+        const float t = p.age / p.lifetime;
+        p.size = p.startSize * (sizeOverLifeStart + (sizeOverLifeEnd - sizeOverLifeStart) * t);
+        p.color = p.startColor * Color::Lerp(colorOverLifeStart, colorOverLifeEnd, t);
+        ++i;
+    }
+
+    if (mEmitting) {
+        // Seeded at the first emission, so a seed set after AddComponent still counts.
+        if (mReseed) {
+            mReseed = false;
+            mRandom.Seed(randomSeed);
+        }
+        const float cycle = duration > 0.0f ? duration : 0.0f;
+        float left = dt;
+        // A long step may cross several cycle starts; each gets its burst.
+        while (mEmitting) {
+            if (!mCycleBurstDone) {
+                mCycleBurstDone = true;
+                Emit(burstCount);
+            }
+            const float step = std::min(left, cycle - mTime);
+            mEmitDebt += std::max(rateOverTime, 0.0f) * step;
+            const int owed = static_cast<int>(mEmitDebt);
+            mEmitDebt -= static_cast<float>(owed);
+            Emit(owed);
+            mTime += step;
+            left -= step;
+            if (mTime < cycle) break;
+            if (!loop) {
+                mEmitting = false;
+                break;
+            }
+            mTime = 0.0f;
+            mCycleBurstDone = false;
+            if (left <= 0.0f || cycle == 0.0f) break;  // a zero cycle bursts once per step
+        }
+    }
+
+    if (isStopped() && mFinishPending) Finish();
+}
+
+void ParticleSystem::Emit(int count) {
+    count = std::min(count, std::max(maxParticles, 0) - particleCount());
+    if (count <= 0) return;
+    const glm::vec3 origin = node().position();
+    const glm::quat rotation = node().rotation();
+    const float cosMax = std::cos(glm::radians(std::clamp(coneAngle, 0.0f, 180.0f)));
+    for (int i = 0; i < count; ++i) {
+        // Uniform over the cone's cap of the unit sphere, around local +Z.
+        const float cosT = mRandom.Range(cosMax, 1.0f);
+        const float sinT = std::sqrt(std::max(0.0f, 1.0f - cosT * cosT));
+        const float phi = mRandom.Range(0.0f, 6.2831853f);
+        const glm::vec3 dir =
+            rotation * glm::vec3(sinT * std::cos(phi), sinT * std::sin(phi), cosT);
+        const float out = shapeRadius > 0.0f ? mRandom.Range(0.0f, shapeRadius) : 0.0f;
+        Particle p;
+        p.position = origin + dir * out;
+        p.velocity = dir * startSpeed;
+        p.size = startSize * sizeOverLifeStart;
+        p.color = startColor * colorOverLifeStart;
+        p.lifetime = startLifetime > 0.0f ? startLifetime : 1e-6f;
+        p.startSize = startSize;
+        p.startColor = startColor;
+        mParticles.push_back(p);
+    }
+}
+
+void ParticleSystem::Finish() {
+    mFinishPending = false;
+    switch (stopAction) {
+        case ParticleStopAction::None:
+            break;
+        case ParticleStopAction::Disable:
+            node().SetActive(false);
+            break;
+        case ParticleStopAction::Destroy:
+            node().scene().Destroy(&node());
+            break;
+    }
+}
+
+}  // namespace eng
