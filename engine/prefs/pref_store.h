@@ -1,0 +1,25 @@
+#pragma once
+// Key-value store of player data: integers and texts under text keys, with an explicit save.
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+// Writes are visible to reads at once; Save() makes them durable. A key holds one kind at a
+// time: reading an int key as text (or the reverse) returns the fallback. Main thread only.
+class PrefStore {
+public:
+    virtual ~PrefStore() = default;
+
+    virtual int GetInt(std::string_view key, int fallback = 0) = 0;
+    virtual void SetInt(std::string_view key, int value) = 0;
+    virtual std::string GetString(std::string_view key, std::string_view fallback = "") = 0;
+    virtual void SetString(std::string_view key, std::string_view value) = 0;
+    virtual bool HasKey(std::string_view key) = 0;
+    virtual void DeleteKey(std::string_view key) = 0;
+    virtual void DeleteAll() = 0;
+    // True once every write so far is durable; false if any of them could not be kept.
+    virtual bool Save() = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,255 @@
+#include "engine/prefs/sqlite_pref_store.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "tests/unit/engine/prefs/temp_dir.h"
+
+namespace eng {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SqlitePrefStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetPrintLevel(LogLevel::Error);
+        Log::ClearRecent();
+    }
+    void TearDown() override { Log::SetPrintLevel(LogLevel::Info); }
+
+    std::unique_ptr<SqlitePrefStore> Open() {
+        auto store = SqlitePrefStore::Open(file);
+        EXPECT_NE(store, nullptr);
+        return store;
+    }
+    // The moved-aside copies of prefs.db in `folder`, without their journals.
+    static std::vector<fs::path> CorruptCopies(const fs::path& folder) {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            std::string name = entry.path().filename().string();
+            if (name.rfind("prefs.db.corrupt-", 0) == 0 && !name.ends_with("-wal")) {
+                found.push_back(entry.path());
+            }
+        }
+        return found;
+    }
+
+    testing::TempDir dir;
+    fs::path file = dir.path() / "prefs.db";
+};
+
+TEST_F(SqlitePrefStoreTest, SavedWritesSurviveReopen) {
+    {
+        auto store = Open();
+        EXPECT_FALSE(store->InMemory());
+        store->SetInt("_DIAMOND", 250);
+        store->SetString("_LASTLOGIN", "2024/03/05 10:20:30");
+        store->SetInt("gone", 1);
+        store->DeleteKey("gone");
+        EXPECT_TRUE(store->Save());
+        EXPECT_TRUE(store->Save());  // nothing pending is still a success
+    }
+    auto store = Open();
+    EXPECT_EQ(store->GetInt("_DIAMOND"), 250);
+    EXPECT_EQ(store->GetString("_LASTLOGIN"), "2024/03/05 10:20:30");
+    EXPECT_FALSE(store->HasKey("gone"));
+    EXPECT_FALSE(Log::Contains("prefs:", LogLevel::Warning));
+}
+
+TEST_F(SqlitePrefStoreTest, UnsavedWritesAreDroppedOnClose) {
+    {
+        auto store = Open();
+        store->SetInt("kept", 1);
+        ASSERT_TRUE(store->Save());
+        store->SetInt("kept", 2);
+        store->SetString("lost", "x");
+        store->DeleteAll();
+        EXPECT_FALSE(store->HasKey("kept"));  // visible at once, before any save
+    }
+    EXPECT_TRUE(Log::Contains("unsaved writes", LogLevel::Warning));
+    auto store = Open();
+    EXPECT_EQ(store->GetInt("kept"), 1);
+    EXPECT_FALSE(store->HasKey("lost"));
+}
+
+TEST_F(SqlitePrefStoreTest, CreatesMissingFolders) {
+    file = dir.path() / "a" / "b" / "prefs.db";
+    auto store = Open();
+    store->SetInt("k", 3);
+    EXPECT_TRUE(store->Save());
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_FALSE(store->InMemory());
+}
+
+// A valid store with enough rows to span several pages.
+void MakeStore(const fs::path& file) {
+    auto store = SqlitePrefStore::Open(file);
+    for (int i = 0; i < 300; ++i)
+        store->SetString("key" + std::to_string(i), std::string(100, 'v'));
+    ASSERT_TRUE(store->Save());
+}
+
+struct BadFile {
+    const char* name;
+    void (*make)(const fs::path& file);
+};
+
+const BadFile kBadFiles[] = {
+    {"garbage bytes",
+     [](const fs::path& f) {
+         std::string bytes(8192, '\0');
+         for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 131 + 7);
+         testing::WriteFile(f, bytes);
+     }},
+    {"text file", [](const fs::path& f) { testing::WriteFile(f, "not a database\n"); }},
+    {"stomped pages",
+     [](const fs::path& f) {
+         MakeStore(f);
+         std::string bytes = testing::ReadFile(f);
+         for (std::size_t i = 4096; i < 12288 && i < bytes.size(); ++i) bytes[i] = '\xAA';
+         testing::WriteFile(f, bytes);
+     }},
+    {"truncated",
+     [](const fs::path& f) {
+         MakeStore(f);
+         std::string bytes = testing::ReadFile(f);
+         testing::WriteFile(f, bytes.substr(0, bytes.size() / 2));
+     }},
+    {"foreign schema",
+     [](const fs::path& f) {
+         // Some other program's database that happens to have a "prefs" table.
+         sqlite3* db = nullptr;
+         sqlite3_open(f.c_str(), &db);
+         sqlite3_exec(db, "CREATE TABLE prefs(x); INSERT INTO prefs VALUES(1)", nullptr, nullptr,
+                      nullptr);
+         sqlite3_close(db);
+     }},
+};
+
+TEST_F(SqlitePrefStoreTest, UnusableFileIsMovedAsideAndAFreshStoreUsed) {
+    for (const BadFile& bad : kBadFiles) {
+        SCOPED_TRACE(bad.name);
+        testing::TempDir caseDir;
+        file = caseDir.path() / "prefs.db";
+        bad.make(file);
+        std::string original = testing::ReadFile(file);
+        fs::remove(file.string() + "-wal");
+        Log::ClearRecent();
+
+        auto store = Open();
+        ASSERT_NE(store, nullptr);
+        EXPECT_FALSE(store->InMemory());
+        std::vector<fs::path> copies = CorruptCopies(caseDir.path());
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_TRUE(testing::ReadFile(copies[0]) == original) << "the copy was altered";
+        EXPECT_TRUE(Log::Contains(file.string(), LogLevel::Error));
+        EXPECT_TRUE(Log::Contains(copies[0].string(), LogLevel::Error));
+
+        EXPECT_FALSE(store->HasKey("key1"));
+        store->SetInt("fresh", 1);
+        EXPECT_TRUE(store->Save());
+        store.reset();
+        EXPECT_EQ(Open()->GetInt("fresh"), 1);
+    }
+}
+
+TEST_F(SqlitePrefStoreTest, JournalOfABadFileIsKeptWithItAndNotReplayed) {
+    const fs::path wal = file.string() + "-wal";
+    const fs::path staleWal = dir.path() / "stale-wal";
+    {
+        auto store = Open();
+        store->SetInt("old", 1);
+        ASSERT_TRUE(store->Save());
+        ASSERT_TRUE(fs::exists(wal));  // not yet checkpointed while the store is open
+        fs::copy_file(wal, staleWal);
+    }
+    testing::WriteFile(file, std::string(8192, '\x5A'));
+    fs::copy_file(staleWal, wal, fs::copy_options::overwrite_existing);
+
+    auto store = Open();
+    EXPECT_FALSE(store->InMemory());
+    EXPECT_FALSE(store->HasKey("old"));
+    std::vector<fs::path> copies = CorruptCopies(dir.path());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_TRUE(testing::ReadFile(copies[0].string() + "-wal") == testing::ReadFile(staleWal));
+}
+
+TEST_F(SqlitePrefStoreTest, SecondBadFileInTheSameSecondKeepsTheFirstCopy) {
+    for (int round = 0; round < 2; ++round) {
+        testing::WriteFile(file, "not a database, round " + std::to_string(round));
+        Open();
+    }
+    std::vector<fs::path> copies = CorruptCopies(dir.path());
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_NE(testing::ReadFile(copies[0]), testing::ReadFile(copies[1]));
+}
+
+TEST_F(SqlitePrefStoreTest, UnreachableFileFallsBackToMemory) {
+    testing::WriteFile(dir.path() / "blocker", "a file where a folder should be");
+    file = dir.path() / "blocker" / "prefs.db";
+    auto store = Open();
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(store->InMemory());
+    EXPECT_TRUE(Log::Contains("in memory only", LogLevel::Error));
+    store->SetInt("k", 5);
+    EXPECT_EQ(store->GetInt("k"), 5);
+    EXPECT_FALSE(store->Save());  // nothing is durable
+    EXPECT_TRUE(CorruptCopies(dir.path()).empty());
+}
+
+class DefaultPathTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"XDG_DATA_HOME", "HOME"}) {
+            const char* value = std::getenv(name);
+            saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+        }
+        Log::SetPrintLevel(LogLevel::Error);
+        Log::ClearRecent();
+    }
+    void TearDown() override {
+        Set("XDG_DATA_HOME", saved[0]);
+        Set("HOME", saved[1]);
+        Log::SetPrintLevel(LogLevel::Info);
+    }
+    static void Set(const char* name, const std::optional<std::string>& value) {
+        if (value) {
+            setenv(name, value->c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    std::vector<std::optional<std::string>> saved;
+};
+
+TEST_F(DefaultPathTest, OverrideThenXdgThenHome) {
+    struct Case {
+        const char* dataDir;
+        std::optional<std::string> xdg, home;
+        const char* expected;
+    } cases[] = {
+        {"/tmp/custom", "/x", "/h", "/tmp/custom/prefs.db"},
+        {"", "/x/data", "/h", "/x/data/skyhop/prefs.db"},
+        {"", "", "/h", "/h/.local/share/skyhop/prefs.db"},
+        {"", "relative/data", "/h", "/h/.local/share/skyhop/prefs.db"},
+        {"", std::nullopt, "/home/p", "/home/p/.local/share/skyhop/prefs.db"},
+        {"", std::nullopt, std::nullopt, "prefs.db"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        Set("XDG_DATA_HOME", c.xdg);
+        Set("HOME", c.home);
+        EXPECT_EQ(SqlitePrefStore::DefaultPath(c.dataDir), fs::path(c.expected));
+    }
+    EXPECT_TRUE(Log::Contains("--data-dir", LogLevel::Warning));
+}
+
+}  // namespace
+}  // namespace eng
