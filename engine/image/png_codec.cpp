@@ -1,0 +1,101 @@
+#include "engine/image/png_codec.h"
+
+#include <png.h>
+
+#include "engine/core/log.h"
+#include "engine/image/image_file.h"
+
+namespace eng {
+
+namespace {
+
+// The simplified API catches libpng's longjmp internally, so no C++ frame is ever skipped;
+// the struct still owns memory after a failure until png_image_free.
+struct PngImage {
+    png_image image{};
+    PngImage() { image.version = PNG_IMAGE_VERSION; }
+    ~PngImage() { png_image_free(&image); }
+    PngImage(const PngImage&) = delete;
+    PngImage& operator=(const PngImage&) = delete;
+};
+
+}  // namespace
+
+std::optional<ImageRgba> PngCodec::DecodePng(std::span<const std::uint8_t> data,
+                                             std::string_view source) {
+    if (data.empty()) {
+        Log::Warning(Cat("PNG ", source, ": no data; not loaded"));
+        return std::nullopt;
+    }
+    PngImage png;
+    if (!png_image_begin_read_from_memory(&png.image, data.data(), data.size())) {
+        Log::Warning(Cat("PNG ", source, ": ", png.image.message, "; not loaded"));
+        return std::nullopt;
+    }
+    if (png.image.width > static_cast<png_uint_32>(kMaxSide) ||
+        png.image.height > static_cast<png_uint_32>(kMaxSide)) {
+        Log::Warning(Cat("PNG ", source, ": ", png.image.width, "x", png.image.height,
+                         " is larger than ", kMaxSide, " on a side; not loaded"));
+        return std::nullopt;
+    }
+    png.image.format = PNG_FORMAT_RGBA;
+    ImageRgba out{static_cast<int>(png.image.width), static_cast<int>(png.image.height), {}};
+    out.rgba.resize(PNG_IMAGE_SIZE(png.image));
+    if (!png_image_finish_read(&png.image, nullptr, out.rgba.data(), 0, nullptr)) {
+        Log::Warning(Cat("PNG ", source, ": ", png.image.message, "; not loaded"));
+        return std::nullopt;
+    }
+    return out;
+}
+
+std::optional<ImageRgba> PngCodec::DecodePngFile(const std::filesystem::path& path) {
+    auto bytes = ImageFile::Read(path);
+    if (!bytes) return std::nullopt;
+    return DecodePng(*bytes, path.string());
+}
+
+bool PngCodec::EncodePng(const ImageRgba& image, std::vector<std::uint8_t>& out) {
+    out.clear();
+    if (!image.valid()) {
+        Log::Error(Cat("EncodePng: ", image.width, "x", image.height, " with ", image.rgba.size(),
+                       " bytes is not an RGBA image (needs a positive size and 4 bytes a "
+                       "pixel); nothing encoded"));
+        return false;
+    }
+    PngImage png;
+    png.image.width = static_cast<png_uint_32>(image.width);
+    png.image.height = static_cast<png_uint_32>(image.height);
+    png.image.format = PNG_FORMAT_RGBA;
+    // The worst-case bound lets one pass succeed; the buffer is trimmed after.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png.image);
+    out.resize(size);
+    if (!png_image_write_to_memory(&png.image, out.data(), &size, 0, image.rgba.data(), 0,
+                                   nullptr)) {
+        Log::Error(Cat("EncodePng: ", png.image.message));
+        out.clear();
+        return false;
+    }
+    out.resize(size);
+    return true;
+}
+
+bool PngCodec::WritePngFile(const std::filesystem::path& path, const ImageRgba& image) {
+    std::vector<std::uint8_t> bytes;
+    if (!EncodePng(image, bytes)) {
+        Log::Error(Cat("WritePngFile ", path.string(), ": not written"));
+        return false;
+    }
+    return ImageFile::Write(path, bytes);
+}
+
+std::shared_ptr<Texture> PngCodec::LoadTextureFile(const std::filesystem::path& path) {
+    auto image = DecodePngFile(path);
+    if (!image) return nullptr;
+    auto texture = std::make_shared<Texture>();
+    texture->width = image->width;
+    texture->height = image->height;
+    texture->rgba = std::move(image->rgba);
+    return texture;
+}
+
+}  // namespace eng
