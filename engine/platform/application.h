@@ -8,7 +8,10 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/core/clock.h"
 #include "engine/core/services.h"
+#include "engine/host/host_channel.h"
+#include "engine/prefs/pref_store.h"
 
 namespace eng {
 

@@ -27,6 +27,26 @@ std::shared_ptr<Sprite> LoadSpriteForField(std::string_view path) {
     return sprite;
 }
 
+bool ParseHexColor(std::string_view text, glm::vec4& out) {
+    if (!text.empty() && text.front() == '#') text.remove_prefix(1);
+    if (text.size() != 6 && text.size() != 8) return false;
+    glm::vec4 c{1.0f};
+    for (std::size_t i = 0; i < text.size() / 2; ++i) {
+        int value = 0;
+        for (char ch : text.substr(i * 2, 2)) {
+            int digit;
+            if (ch >= '0' && ch <= '9') digit = ch - '0';
+            else if (ch >= 'a' && ch <= 'f') digit = ch - 'a' + 10;
+            else if (ch >= 'A' && ch <= 'F') digit = ch - 'A' + 10;
+            else return false;
+            value = value * 16 + digit;
+        }
+        c[static_cast<int>(i)] = static_cast<float>(value) / 255.0f;
+    }
+    out = c;
+    return true;
+}
+
 TypeRegistry& TypeRegistry::Get() {
     static TypeRegistry registry;
     return registry;

@@ -6,6 +6,7 @@
 //
 // A field's JSON value is read by FieldCodec<T>; node and component references are written
 // as {"ref": "Path/From/Template/Root"} and resolved once the whole template is built.
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -93,9 +94,15 @@ struct FieldCodec<std::string> {
     }
 };
 
+// "#RRGGBB" or "#RRGGBBAA" into 0..1 components.
+bool ParseHexColor(std::string_view text, glm::vec4& out);
+
 template <int N>
 struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
     static bool Read(glm::vec<N, float, glm::defaultp>& out, const Json& v, TemplateContext&) {
+        if constexpr (N == 4) {
+            if (v.is_string()) return ParseHexColor(v.get<std::string>(), out);  // colours
+        }
         if (!v.is_array() || v.size() != N) return false;
         for (const auto& e : v)
             if (!e.is_number()) return false;
@@ -164,6 +171,16 @@ struct FieldCodec<std::shared_ptr<Sprite>> {
     }
 };
 
+template <class T, std::size_t N>
+struct FieldCodec<std::array<T, N>> {
+    static bool Read(std::array<T, N>& out, const Json& v, TemplateContext& ctx) {
+        if (!v.is_array() || v.size() > N) return false;
+        for (std::size_t i = 0; i < v.size(); ++i)
+            if (!FieldCodec<T>::Read(out[i], v[i], ctx)) return false;
+        return true;
+    }
+};
+
 template <class T>
 struct FieldCodec<std::vector<T>> {
     static bool Read(std::vector<T>& out, const Json& v, TemplateContext& ctx) {
@@ -197,6 +214,18 @@ public:
             static_assert(std::is_base_of_v<C, T>);
             mInfo.fields[std::move(name)] = [member](Component& c, const Json& v, TemplateContext& ctx) {
                 return FieldCodec<F>::Read(static_cast<T&>(c).*member, v, ctx);
+            };
+            return *this;
+        }
+        // A value set through a member function (fill amount, interactable ...). Not for
+        // references: the value passed is a temporary.
+        template <class F, class Fn>
+        Builder& Property(std::string name, Fn apply) {
+            mInfo.fields[std::move(name)] = [apply](Component& c, const Json& v, TemplateContext& ctx) {
+                F value{};
+                if (!FieldCodec<F>::Read(value, v, ctx)) return false;
+                apply(static_cast<T&>(c), value);
+                return true;
             };
             return *this;
         }

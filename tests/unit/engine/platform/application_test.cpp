@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/clock.h"
+#include "engine/core/screen.h"
 #include "engine/core/time.h"
 #include "engine/host/host_channel.h"
 #include "engine/host/host_receivers.h"
