@@ -1,0 +1,111 @@
+#include "engine/text/font_library.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/log.h"
+#include "engine/text/text_layout.h"
+#include "tests/unit/engine/text/text_fonts.h"
+
+namespace eng {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_text::FontNamed;
+using testing_text::Fonts;
+
+TEST(FontLibraryTest, DefaultChainLoadsLatinArabicAndDevanagari) {
+    const FontChain& chain = Fonts().DefaultChain();
+    ASSERT_EQ(chain.size(), 4u) << "fonts-noto-core missing from " << Fonts().fontDir();
+    EXPECT_EQ(Fonts().name(chain[0]), "NotoSans-Regular.ttf");
+    EXPECT_EQ(Fonts().name(chain[1]), "NotoNaskhArabic-Regular.ttf");
+    EXPECT_EQ(Fonts().name(chain[3]), "NotoSansDevanagari-Regular.ttf");
+    EXPECT_EQ(Fonts().Load("NotoSans-Regular.ttf"), chain[0]) << "a file loads once";
+    const FontMetrics m = Fonts().metrics(chain[0]);
+    EXPECT_GT(m.ascender, 0.5f);
+    EXPECT_GT(m.descender, 0.0f);
+}
+
+TEST(FontLibraryTest, FirstFontOfTheChainWithTheCodePointWins) {
+    const FontChain& chain = Fonts().DefaultChain();
+    const int latin = FontNamed("NotoSans-Regular.ttf");
+    const int naskh = FontNamed("NotoNaskhArabic-Regular.ttf");
+    const int deva = FontNamed("NotoSansDevanagari-Regular.ttf");
+    struct Case {
+        char32_t cp;
+        int font;
+    };
+    const Case cases[] = {{U'a', latin},         {U'\u00e9', latin}, {U'\uFE8E', naskh},
+                          {U'\uFBAF', naskh},    {U'\u0915', deva},  {U'\u0964', deva},
+                          {U'\U0010FFFD', latin} /* nobody has it: the first font's box */};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.cp));
+        EXPECT_EQ(Fonts().FontFor(chain, c.cp), c.font);
+    }
+    EXPECT_EQ(Fonts().FontFor({}, U'a'), -1);
+    // Without Naskh the other Arabic face takes over.
+    const FontChain noNaskh = {latin, FontNamed("NotoSansArabic-Regular.ttf"), deva};
+    EXPECT_EQ(Fonts().FontFor(noNaskh, U'\uFE8E'), noNaskh[1]);
+}
+
+class FontFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("skyhop-fonts-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        std::ofstream(dir / "Broken.ttf") << "not a font";
+        Log::ClearRecent();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+TEST_F(FontFolderTest, MissingAndBrokenFilesAreLoggedAndTheNextOneIsUsed) {
+    FontLibrary fonts(dir);
+    const std::string system = (FontLibrary::DefaultFontDir() / "NotoSans-Regular.ttf").string();
+    const std::vector<std::string> files = {"NoSuchFont.ttf", "Broken.ttf", system};
+    const FontChain chain = fonts.LoadChain(files);
+    ASSERT_EQ(chain.size(), 1u);
+    EXPECT_EQ(fonts.name(chain[0]), "NotoSans-Regular.ttf");
+    EXPECT_TRUE(Log::Contains("NoSuchFont.ttf", LogLevel::Warning));
+    EXPECT_TRUE(Log::Contains("Broken.ttf", LogLevel::Warning));
+
+    // The chain still lays out text with the font that did load.
+    TextLayout layout(fonts);
+    const LayoutRun run{.text = "Hi"};
+    const LaidOutText text = layout.Layout({&run, 1}, {.fontSize = 20, .chain = chain});
+    ASSERT_EQ(text.glyphs.size(), 2u);
+    EXPECT_EQ(text.glyphs[0].font, chain[0]);
+}
+
+TEST_F(FontFolderTest, FontFolderIsConfigurable) {
+    fs::copy_file(FontLibrary::DefaultFontDir() / "NotoSansDevanagari-Regular.ttf",
+                  dir / "NotoSansDevanagari-Regular.ttf");
+    FontLibrary fonts(dir);
+    const FontChain& chain = fonts.DefaultChain();
+    ASSERT_EQ(chain.size(), 1u);
+    EXPECT_EQ(fonts.name(chain[0]), "NotoSansDevanagari-Regular.ttf");
+    EXPECT_TRUE(Log::Contains("NotoSans-Regular.ttf", LogLevel::Warning));
+}
+
+TEST_F(FontFolderTest, NoFontAtAllGivesEmptyLayoutsNotACrash) {
+    FontLibrary fonts(dir / "empty");
+    EXPECT_TRUE(fonts.DefaultChain().empty());
+    EXPECT_TRUE(fonts.DefaultChain(true).empty());
+    EXPECT_TRUE(Log::Contains("no font of the default chain", LogLevel::Error));
+    EXPECT_EQ(fonts.metrics(0).ascender, 0.0f);
+    EXPECT_EQ(fonts.ftFace(0), nullptr);
+
+    TextLayout layout(fonts);
+    const LayoutRun run{.text = "Hello"};
+    const LaidOutText text = layout.Layout({&run, 1}, {.fontSize = 20, .boxWidth = 100});
+    EXPECT_TRUE(text.glyphs.empty());
+    EXPECT_TRUE(text.lines.empty());
+    EXPECT_EQ(text.preferredWidth, 0.0f);
+}
+
+}  // namespace
+}  // namespace eng
