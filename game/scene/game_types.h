@@ -1,0 +1,3 @@
+#pragma once
+// Registers the game's component types, with their template-set fields. Idempotent.
+void RegisterGameTypes();
