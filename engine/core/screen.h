@@ -16,6 +16,20 @@ public:
     }
     void SetDpi(float dpi) { mDpi = dpi; }
 
+    // The game lowers its drawing resolution (weak phones): from now on width()/height() are
+    // w x h and the window backend draws at that size and stretches the picture to the window
+    // (pointer positions scaled to match). Non-positive sizes are ignored.
+    void SetResolution(int w, int h, bool fullScreen) {
+        if (w <= 0 || h <= 0) return;
+        mWidth = w;
+        mHeight = h;
+        mFullScreen = fullScreen;
+        mResolutionSet = true;
+    }
+    bool resolutionSet() const { return mResolutionSet; }
+    bool fullScreen() const { return mFullScreen; }
+    void SetFullScreen(bool on) { mFullScreen = on; }
+
     // -1 = as fast as the backend allows. Headless ignores it (fixed step).
     int targetFrameRate = 60;
     // 0 = off, 1 = every vertical blank.
@@ -27,6 +41,8 @@ private:
     int mWidth = 720;
     int mHeight = 1280;
     float mDpi = 320.0f;
+    bool mFullScreen = false;
+    bool mResolutionSet = false;
 };
 
 }  // namespace eng
