@@ -1,6 +1,7 @@
 #include "engine/scene/scene.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/core/log.h"
 #include "engine/core/services.h"
@@ -137,30 +138,25 @@ void Scene::FlushDestroyed() {
         }
         std::vector<Node*> nodes;
         nodes.swap(mDestroyedNodes);
-        for (Node* n : nodes) {
-            // A node whose ancestor is also destroyed is freed with the ancestor.
-            bool ancestorGoing = false;
+        // A node whose ancestor is also destroyed is freed with the ancestor. Sets keep this
+        // linear: a level tear-down destroys thousands of nodes at once.
+        const std::unordered_set<Node*> batch(nodes.begin(), nodes.end());
+        auto ancestorGoing = [&batch](const Node* n) {
             for (Node* p = n->mParent; p; p = p->mParent)
-                if (p->mDestroyPending && std::find(nodes.begin(), nodes.end(), p) != nodes.end()) {
-                    ancestorGoing = true;
-                    break;
-                }
-            if (ancestorGoing) continue;
-            ReleaseNode(*n);
-        }
+                if (p->mDestroyPending && batch.contains(p)) return true;
+            return false;
+        };
+        std::vector<Node*> tops;
+        for (Node* n : nodes)
+            if (!ancestorGoing(n)) tops.push_back(n);
+        for (Node* n : tops) ReleaseNode(*n);
         // Drop the update entries of every destroyed component before memory goes.
         std::erase_if(mUpdateList, [](Component* u) { return u->mDestroyed; });
-        for (Node* n : nodes) {
-            bool ancestorGoing = false;
-            for (Node* p = n->mParent; p; p = p->mParent)
-                if (p->mDestroyPending && std::find(nodes.begin(), nodes.end(), p) != nodes.end()) {
-                    ancestorGoing = true;
-                    break;
-                }
-            if (ancestorGoing) continue;
-            auto& sib = SiblingsOf(*n);
-            sib.erase(std::remove_if(sib.begin(), sib.end(), [n](auto& p) { return p.get() == n; }), sib.end());
-        }
+        std::unordered_set<std::vector<std::unique_ptr<Node>>*> lists;
+        for (Node* n : tops) lists.insert(&SiblingsOf(*n));
+        const std::unordered_set<Node*> topSet(tops.begin(), tops.end());
+        for (auto* sib : lists)
+            std::erase_if(*sib, [&topSet](const std::unique_ptr<Node>& p) { return topSet.contains(p.get()); });
     }
     mListDirty = false;
 }
