@@ -6,7 +6,8 @@
 namespace eng {
 
 bool HeadlessBackend::PollEvents(Input& input, Screen& screen) {
-    screen.SetSize(mWidth, mHeight);
+    // A resolution the game lowered to stays; otherwise the surface size is the screen.
+    if (!screen.resolutionSet()) screen.SetSize(mWidth, mHeight);
     input.BeginFrame();
     if (mScript) mScript(input, mFrame);
     ++mFrame;

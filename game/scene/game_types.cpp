@@ -1,9 +1,17 @@
 #include "game/scene/game_types.h"
 
 #include "engine/scene/type_registry.h"
+#include "game/fx/backdrop.h"
 #include "game/fx/decor_element_order.h"
+#include "game/fx/frame_animation_ctr.h"
+#include "game/fx/gif.h"
+#include "game/fx/gif_android.h"
+#include "game/fx/layer_cull_distances.h"
 #include "game/fx/particle_auto_over.h"
 #include "game/fx/repeat_press_button.h"
+#include "game/fx/scale_resolution.h"
+#include "game/fx/show_fps.h"
+#include "game/fx/texture_field.h"
 #include "game/level/obj_effect_manager.h"
 #include "game/level/obj_platform_manager.h"
 #include "game/level/obj_role_manager.h"
@@ -19,4 +27,13 @@ void RegisterGameTypes() {
     r.Register<ParticleAutoOver>("ParticleAutoOver").Field("Key", &ParticleAutoOver::Key);
     r.Register<RepeatPressButton>("RepeatPressButton");
     r.Register<DecorElementOrder>("DecorElementOrder").Field("cameraPositionZ", &DecorElementOrder::cameraPositionZ);
+    r.Register<Backdrop>("Backdrop")
+        .Field("image", &Backdrop::image)
+        .Field("distance", &Backdrop::distance);
+    r.Register<FrameAnimationCtr>("FrameAnimationCtr");
+    r.Register<Gif_Android>("Gif_Android").Field("Tex2DList", &Gif_Android::Tex2DList);
+    r.Register<Gif>("Gif").Inherit("Gif_Android");
+    r.Register<LayerCullDistances>("LayerCullDistances");
+    r.Register<ScaleResolution>("ScaleResolution");
+    r.Register<ShowFPS>("ShowFPS").Field("mTextFps", &ShowFPS::mTextFps);
 }

@@ -1,0 +1,17 @@
+#include "game/fx/texture_field.h"
+
+#include "engine/core/log.h"
+#include "engine/core/services.h"
+#include "engine/resources/resources.h"
+
+std::shared_ptr<eng::Texture> LoadTextureForField(std::string_view path) {
+    eng::Resources* res = eng::svc().resources;
+    if (!res) {
+        eng::Log::Error(
+            eng::Cat("Template texture \"", path, "\": no resources service (svc().resources)"));
+        return nullptr;
+    }
+    auto texture = res->LoadTexture(path);
+    if (!texture) eng::Log::Warning(eng::Cat("Template texture \"", path, "\" not found"));
+    return texture;
+}
