@@ -1,5 +1,6 @@
 #include "engine/platform/engine_types.h"
 
+#include "engine/mesh/mesh_types.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/color.h"
@@ -30,6 +31,7 @@ void RegisterEngineTypes() {
     if (done) return;
     done = true;
     TypeRegistry& r = TypeRegistry::Get();
+    RegisterMeshTypes();
 
     r.Register<BoxCollider>("BoxCollider").Field("center", &BoxCollider::center).Field("size", &BoxCollider::size);
     r.Register<Camera>("Camera")
