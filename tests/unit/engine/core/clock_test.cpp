@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
+#include <chrono>
+#include <cstdint>
 
 #include "tests/unit/engine/core/time_test_support.h"
 
@@ -34,9 +35,14 @@ TEST(FixedClock, UnixMillisIsTheLocalWallClockReadAsUtc) {
 TEST(SystemClock, AgreesWithTheOperatingSystemsClock) {
     test::ZoneGuard zone(test::kIndiaRule);
     const eng::SystemClock clock;
-    const std::time_t before = std::time(nullptr);
+    // time() reads a coarse clock that can lag the precise one by a tick, so bound with the precise one.
+    const auto seconds = [] {
+        using namespace std::chrono;
+        return duration_cast<std::chrono::seconds>(system_clock::now().time_since_epoch()).count();
+    };
+    const std::int64_t before = seconds();
     const DateTime now = clock.Now();
-    const std::time_t after = std::time(nullptr);
+    const std::int64_t after = seconds();
     ASSERT_TRUE(now.IsValid());
     EXPECT_GE(now.ToUnixSeconds(), before);
     EXPECT_LE(now.ToUnixSeconds(), after);
