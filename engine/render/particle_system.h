@@ -5,11 +5,13 @@
 // a pool emits at its new place. Each cycle of `duration` seconds starts with a burst.
 #include <cstdint>
 #include <glm/vec3.hpp>
+#include <memory>
 #include <vector>
 
 #include "engine/core/random.h"
 #include "engine/render/color.h"
 #include "engine/render/particle.h"
+#include "engine/resources/sprite.h"
 #include "engine/scene/component.h"
 
 namespace eng {
@@ -38,6 +40,9 @@ public:
     bool playOnAwake = true;  // read when the component is enabled (pooled effects replay)
     ParticleStopAction stopAction = ParticleStopAction::None;
     std::uint32_t randomSeed = 1;  // each Play from rest replays the same particles
+    // Drawing: added to what is below (glows, sparks) or alpha blended (dust, smoke).
+    bool additive = true;
+    std::shared_ptr<Texture> texture;  // null = a soft round dot
 
     // Starts emitting from the beginning of a cycle; no effect while already emitting.
     void Play();

@@ -27,7 +27,8 @@ public:
     // do GLES 3.0.
     bool Init();
 
-    // One frame into the default framebuffer of drawableWidth x drawableHeight pixels. The
+    // One frame into the framebuffer bound when it is called (the window's default one; tests
+    // bind an offscreen one) of drawableWidth x drawableHeight pixels. The
     // scene is drawn at screen.width() x screen.height() (lowered resolution) scaled by
     // screen.renderScale for the 3D part, and stretched to the drawable when they differ.
     void Render(Scene& scene, const Screen& screen, int drawableWidth, int drawableHeight);
@@ -35,7 +36,7 @@ public:
     // Counters of the last Render().
     const RenderStats& stats() const;
 
-    // The default framebuffer as last rendered, rows top to bottom.
+    // That framebuffer as last rendered, rows top to bottom.
     ImageRgba ReadPixels(int width, int height) const;
 
 private:

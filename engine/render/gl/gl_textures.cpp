@@ -1,0 +1,218 @@
+#include "engine/render/gl/gl_textures.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/log.h"
+
+namespace eng::gl {
+
+namespace {
+
+std::string NameOf(const Texture& t) { return t.path.empty() ? std::string("(made in code)") : t.path; }
+
+}  // namespace
+
+TextureCache::~TextureCache() { Release(); }
+
+void TextureCache::Release() {
+    for (auto& [id, bytes] : mSizes) glDeleteTextures(1, &id);
+    mSizes.clear();
+    mUi.clear();
+    mScene.clear();
+    mPages.clear();
+    mBytes = 0;
+}
+
+GLuint TextureCache::Create(int width, int height, GLenum internalFormat, GLenum format,
+                            const void* pixels, bool mipmaps, bool repeat) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), width, height, 0, format,
+                 GL_UNSIGNED_BYTE, pixels);
+    const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    const std::size_t texel = internalFormat == GL_R8 ? 1 : 4;
+    std::size_t bytes = static_cast<std::size_t>(width) * height * texel;
+    if (mipmaps) bytes += bytes / 3;
+    mSizes[id] = bytes;
+    mBytes += bytes;
+    return id;
+}
+
+void TextureCache::Destroy(GLuint id) {
+    auto it = mSizes.find(id);
+    if (it == mSizes.end()) return;
+    mBytes -= it->second;
+    mSizes.erase(it);
+    glDeleteTextures(1, &id);
+}
+
+bool TextureCache::Usable(const Texture& t) {
+    if (!mMaxSize) glGetIntegerv(GL_MAX_TEXTURE_SIZE, &mMaxSize);
+    const std::size_t want = static_cast<std::size_t>(std::max(t.width, 0)) *
+                             static_cast<std::size_t>(std::max(t.height, 0)) * 4;
+    if (t.width <= 0 || t.height <= 0 || t.rgba.size() != want) {
+        if (warn)
+            warn(Cat("render: texture ", NameOf(t), " is ", t.width, "x", t.height, " with ",
+                     t.rgba.size(), " bytes of pixels (want w*h*4) — drawn as plain colour"));
+        return false;
+    }
+    if (t.width > mMaxSize || t.height > mMaxSize) {
+        if (warn)
+            warn(Cat("render: texture ", NameOf(t), " is ", t.width, "x", t.height,
+                     ", larger than the GPU's ", mMaxSize, " — drawn as plain colour"));
+        return false;
+    }
+    return true;
+}
+
+bool TextureCache::PlaceInAtlas(int w, int h, int& page, int& x, int& y) {
+    for (int p = 0; p < static_cast<int>(mPages.size()); ++p) {
+        Page& pg = mPages[p];
+        for (Shelf& s : pg.shelves) {
+            if (h <= s.height && h * 2 >= s.height && s.x + w <= kAtlasPage) {
+                page = p, x = s.x, y = s.y;
+                s.x += w;
+                return true;
+            }
+        }
+        if (pg.nextY + h <= kAtlasPage) {
+            pg.shelves.push_back({pg.nextY, h, w});
+            page = p, x = 0, y = pg.nextY;
+            pg.nextY += h;
+            return true;
+        }
+    }
+    Page fresh;
+    fresh.id = Create(kAtlasPage, kAtlasPage, GL_RGBA8, GL_RGBA, nullptr, false, false);
+    fresh.shelves.push_back({0, h, w});
+    fresh.nextY = h;
+    mPages.push_back(std::move(fresh));
+    page = static_cast<int>(mPages.size()) - 1, x = 0, y = 0;
+    return true;
+}
+
+TextureRef TextureCache::Upload(Entry& e, const Texture& t, bool ui) {
+    const bool atlas = ui && t.width <= kAtlasMaxSide && t.height <= kAtlasMaxSide;
+    if (!atlas) {
+        const bool sameSize = e.page < 0 && e.ref.id && e.ref.width == t.width &&
+                              e.ref.height == t.height;
+        if (sameSize) {
+            glBindTexture(GL_TEXTURE_2D, e.ref.id);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                            t.rgba.data());
+            if (!ui) glGenerateMipmap(GL_TEXTURE_2D);
+        } else {
+            if (e.page < 0 && e.ref.id) Destroy(e.ref.id);
+            e.ref.id = Create(t.width, t.height, GL_RGBA8, GL_RGBA, t.rgba.data(), !ui, !ui);
+        }
+        e.page = -1;
+        e.ref.uv = {0.0f, 0.0f, 1.0f, 1.0f};
+    } else {
+        // A one-pixel copy of the edge around each picture keeps filtering from bleeding in
+        // the neighbours.
+        const int w = t.width + 2, h = t.height + 2;
+        int page = e.page, x = 0, y = 0;
+        if (e.page >= 0 && e.slotW == w && e.slotH == h) {
+            x = static_cast<int>(e.ref.uv.x * kAtlasPage + 0.5f) - 1;
+            y = static_cast<int>(e.ref.uv.y * kAtlasPage + 0.5f) - 1;
+        } else {
+            if (e.page < 0 && e.ref.id) Destroy(e.ref.id);
+            PlaceInAtlas(w, h, page, x, y);
+        }
+        std::vector<std::uint8_t> padded(static_cast<std::size_t>(w) * h * 4);
+        for (int row = 0; row < h; ++row) {
+            const int sy = std::clamp(row - 1, 0, t.height - 1);
+            std::uint8_t* dst = &padded[static_cast<std::size_t>(row) * w * 4];
+            const std::uint8_t* src = &t.rgba[static_cast<std::size_t>(sy) * t.width * 4];
+            std::memcpy(dst + 4, src, static_cast<std::size_t>(t.width) * 4);
+            std::memcpy(dst, src, 4);
+            std::memcpy(dst + (w - 1) * 4, src + (t.width - 1) * 4, 4);
+        }
+        glBindTexture(GL_TEXTURE_2D, mPages[page].id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, padded.data());
+        e.page = page;
+        e.slotW = w, e.slotH = h;
+        e.ref.id = mPages[page].id;
+        const float p = static_cast<float>(kAtlasPage);
+        e.ref.uv = {(x + 1) / p, (y + 1) / p, (x + 1 + t.width) / p, (y + 1 + t.height) / p};
+    }
+    e.ref.width = t.width;
+    e.ref.height = t.height;
+    e.version = t.version;
+    return e.ref;
+}
+
+TextureRef TextureCache::ForUi(const std::shared_ptr<Texture>& texture) {
+    if (!texture) return {};
+    auto [it, fresh] = mUi.try_emplace(texture.get());
+    Entry& e = it->second;
+    // The same address may now hold a different picture than the one uploaded.
+    if (!fresh && (e.texture.expired() || e.texture.lock() != texture)) {
+        if (e.page < 0 && e.ref.id) Destroy(e.ref.id);
+        e = Entry{};
+        fresh = true;
+    }
+    if (!fresh && e.version == texture->version && e.ref.id) return e.ref;
+    if (!fresh && e.version == texture->version && !e.ref.id) return {};  // known broken
+    e.texture = texture;
+    if (!Usable(*texture)) {
+        e.version = texture->version;
+        if (e.page < 0 && e.ref.id) Destroy(e.ref.id);
+        e.ref = {};
+        e.page = -1;
+        return {};
+    }
+    const TextureRef r = Upload(e, *texture, true);
+    texture->gpuId = r.id;
+    return r;
+}
+
+TextureRef TextureCache::ForScene(const std::shared_ptr<Texture>& texture) {
+    if (!texture) return {};
+    auto [it, fresh] = mScene.try_emplace(texture.get());
+    Entry& e = it->second;
+    if (!fresh && (e.texture.expired() || e.texture.lock() != texture)) {
+        if (e.ref.id) Destroy(e.ref.id);
+        e = Entry{};
+        fresh = true;
+    }
+    if (!fresh && e.version == texture->version && e.ref.id) return e.ref;
+    if (!fresh && e.version == texture->version && !e.ref.id) return {};  // known broken
+    e.texture = texture;
+    if (!Usable(*texture)) {
+        e.version = texture->version;
+        if (e.ref.id) Destroy(e.ref.id);
+        e.ref = {};
+        return {};
+    }
+    const TextureRef r = Upload(e, *texture, false);
+    if (!texture->gpuId) texture->gpuId = r.id;
+    return r;
+}
+
+void TextureCache::ForgetUnused() {
+    for (auto* map : {&mUi, &mScene}) {
+        for (auto it = map->begin(); it != map->end();) {
+            if (it->second.texture.expired()) {
+                // Atlas slots are not reused; a page lives as long as the renderer.
+                if (it->second.page < 0 && it->second.ref.id) Destroy(it->second.ref.id);
+                it = map->erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+}
+
+}  // namespace eng::gl
