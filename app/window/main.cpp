@@ -1,1 +1,246 @@
-int main() { return 0; }
+// skyhop: the game in a window (SDL + OpenGL ES 3.0). Also writes screenshots for the
+// picture checks and prints start-up and frame figures with --frames.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/window/showcase.h"
+#include "engine/core/log.h"
+#include "engine/core/screen.h"
+#include "engine/core/services.h"
+#include "engine/image/png_codec.h"
+#include "engine/mesh/mesh_types.h"
+#include "engine/platform/application.h"
+#include "engine/platform/engine_types.h"
+#include "engine/platform/sdl/sdl_backend.h"
+#include "engine/prefs/sqlite_pref_store.h"
+#include "engine/render/gl/render_stats.h"
+#include "engine/render/render_settings.h"
+#include "engine/resources/resources.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/templates.h"
+#include "game/scene/game_types.h"
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+void Usage() {
+    std::fprintf(stderr,
+                 "usage: skyhop [--scene PATH] [--size WxH] [--frames N] [--screenshot FILE]\n"
+                 "              [--seed S] [--fps N] [--showcase]\n"
+                 "  --scene PATH       scene template under the assets (default Scene/Game when it\n"
+                 "                     exists, else the showcase); Showcase = the showcase\n"
+                 "  --showcase         the same as --scene Showcase\n"
+                 "  --size WxH         window size in points (default 450x800)\n"
+                 "  --frames N         run N frames, print frame figures and exit\n"
+                 "  --screenshot FILE  write the last frame drawn as a PNG\n"
+                 "  --seed S           seed of the random source (default: from the machine)\n"
+                 "  --fps N            target frame rate; 0 = as fast as possible (default 60)\n"
+                 "  F11 toggles full screen.\n");
+}
+
+bool ParseNumber(std::string_view text, long& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc{} && ptr == end && out >= 0;
+}
+
+bool ParseSize(std::string_view text, int& w, int& h) {
+    const std::size_t x = text.find_first_of("xX");
+    long lw = 0, lh = 0;
+    if (x == std::string_view::npos || !ParseNumber(text.substr(0, x), lw) ||
+        !ParseNumber(text.substr(x + 1), lh))
+        return false;
+    if (lw < 64 || lh < 64 || lw > 16384 || lh > 16384) return false;
+    w = static_cast<int>(lw);
+    h = static_cast<int>(lh);
+    return true;
+}
+
+// When the process started, from the kernel's record (10 ms ticks), so the start-up figure
+// includes loading the libraries before main. Falls back to now.
+SteadyClock::time_point ProcessStart() {
+    const auto now = SteadyClock::now();
+    std::ifstream stat("/proc/self/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return now;
+    // Field 22 (starttime); the command name (field 2) may hold spaces, so count after ')'.
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos) return now;
+    std::size_t pos = close + 2;
+    for (int field = 3; field < 22 && pos != std::string::npos; ++field)
+        pos = line.find(' ', pos) + 1;
+    if (pos == std::string::npos || pos == 0) return now;
+    const double startSec = std::strtod(line.c_str() + pos, nullptr) / sysconf(_SC_CLK_TCK);
+    timespec boot{};
+    if (clock_gettime(CLOCK_BOOTTIME, &boot) != 0) return now;
+    const double age = static_cast<double>(boot.tv_sec) + boot.tv_nsec * 1e-9 - startSec;
+    if (age < 0.0 || age > 3600.0) return now;
+    return now - std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(age));
+}
+
+double CpuSeconds(int who) {
+    rusage u{};
+    getrusage(who, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+long PeakRssKb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+// The scene template's "renderSettings" block (fog, ambient light) applies to the world.
+bool LoadScene(std::string_view path) {
+    eng::Resources* res = eng::svc().resources;
+    if (auto json = res->LoadTemplate(path); json && json->is_object()) {
+        if (auto it = json->find("renderSettings"); it != json->end())
+            eng::RenderSettings::current().Load(*it, std::string(path));
+    }
+    return eng::Templates::Instantiate(path) != nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const SteadyClock::time_point started = ProcessStart();
+    std::string scenePath;
+    std::filesystem::path screenshot;
+    long frames = -1;
+    long seed = 0;
+    long fps = -2;  // -2 = leave the screen's default
+    eng::SdlBackendOptions window;
+
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--help" || arg == "-h") {
+            Usage();
+            return 0;
+        } else if (arg == "--showcase") {
+            scenePath = "Showcase";
+        } else if ((arg == "--frames" || arg == "--seed" || arg == "--fps") && hasValue) {
+            long& target = arg == "--frames" ? frames : arg == "--seed" ? seed : fps;
+            if (!ParseNumber(argv[++i], target)) {
+                std::fprintf(stderr, "skyhop: %s wants a whole number, got \"%s\"\n", arg.data(),
+                             argv[i]);
+                return 2;
+            }
+        } else if (arg == "--size" && hasValue) {
+            if (!ParseSize(argv[++i], window.width, window.height)) {
+                std::fprintf(stderr,
+                             "skyhop: --size wants WIDTHxHEIGHT in points, 64 to 16384 each "
+                             "(e.g. 450x800), got \"%s\"\n",
+                             argv[i]);
+                return 2;
+            }
+        } else if (arg == "--scene" && hasValue) {
+            scenePath = argv[++i];
+            if (scenePath.empty()) {
+                std::fprintf(stderr, "skyhop: --scene wants a template path such as Scene/Game\n");
+                return 2;
+            }
+        } else if (arg == "--screenshot" && hasValue) {
+            screenshot = argv[++i];
+            if (screenshot.empty() || screenshot.extension() != ".png") {
+                std::fprintf(stderr, "skyhop: --screenshot wants a file name ending in .png, got \"%s\"\n",
+                             argv[i]);
+                return 2;
+            }
+        } else {
+            const bool wantsValue = arg == "--scene" || arg == "--size" || arg == "--frames" ||
+                                    arg == "--screenshot" || arg == "--seed" || arg == "--fps";
+            std::fprintf(stderr, "skyhop: %s \"%s\"\n",
+                         wantsValue ? "missing value after" : "unknown argument", argv[i]);
+            Usage();
+            return 2;
+        }
+    }
+    if (frames == 0) {
+        std::fprintf(stderr, "skyhop: --frames wants at least 1\n");
+        return 2;
+    }
+
+    std::string error;
+    std::unique_ptr<eng::SdlBackend> backend = eng::SdlBackend::Create(window, error);
+    if (!backend) {
+        std::fprintf(stderr, "skyhop: %s\n", error.c_str());
+        return 1;
+    }
+    eng::SdlBackend& sdl = *backend;
+
+    const std::filesystem::path assets = SKYHOP_ASSET_DIR;
+    if (scenePath.empty())
+        scenePath = std::filesystem::exists(assets / "Scene/Game.json") ? "Scene/Game" : "Showcase";
+    const bool showcase = IsShowcaseName(scenePath);
+
+    eng::AppOptions options;
+    options.assetRoot = assets;
+    options.seed = static_cast<std::uint32_t>(seed);
+    // The showcase saves nothing; only the game keeps preferences on disk.
+    if (!showcase) options.prefsFile = eng::SqlitePrefStore::DefaultPath();
+    eng::Application app(std::move(options), std::move(backend));
+    eng::RegisterEngineTypes();
+    eng::RegisterMeshTypes();
+    RegisterGameTypes();
+    eng::Services& svc = app.services();
+    svc.resources->SetTextureDecoder(&eng::PngCodec::LoadTextureFile);
+    if (fps != -2) svc.screen->targetFrameRate = fps == 0 ? -1 : static_cast<int>(fps);
+
+    if (showcase) {
+        BuildShowcase(*svc.scene);
+    } else if (!LoadScene(scenePath)) {
+        std::fprintf(stderr,
+                     "skyhop: scene \"%s\" is not a template under %s (see the log above); "
+                     "--scene Showcase needs no assets\n",
+                     scenePath.c_str(), SKYHOP_ASSET_DIR);
+        return 1;
+    }
+    if (!screenshot.empty()) sdl.RequestScreenshot(screenshot, frames);
+
+    const auto loopStart = SteadyClock::now();
+    const double cpuStart = CpuSeconds(RUSAGE_SELF);
+    const double mainCpuStart = CpuSeconds(RUSAGE_THREAD);
+    const long ran = app.Run(frames);
+    const double wall = std::chrono::duration<double>(SteadyClock::now() - loopStart).count();
+    const double cpu = CpuSeconds(RUSAGE_SELF) - cpuStart;
+    const double mainCpu = CpuSeconds(RUSAGE_THREAD) - mainCpuStart;
+
+    int status = 0;
+    if (!screenshot.empty() && !sdl.screenshotWritten()) {
+        std::fprintf(stderr, "skyhop: the screenshot %s was not written (see the log above)\n",
+                     screenshot.c_str());
+        status = 1;
+    }
+    if (frames > 0) {
+        const double perFrame = ran > 0 ? 1000.0 / static_cast<double>(ran) : 0.0;
+        const eng::RenderStats& stats = sdl.renderStats();
+        std::printf("skyhop: %ld frames of %s at %dx%d on %s\n", ran, scenePath.c_str(),
+                    svc.screen->width(), svc.screen->height(), sdl.glDescription().c_str());
+        std::printf("skyhop: mean per frame: %.2f ms CPU (all threads, GL driver included), "
+                    "%.2f ms CPU main thread, %.2f ms wall\n",
+                    cpu * perFrame, mainCpu * perFrame, wall * perFrame);
+        if (const auto first = sdl.firstPresent())
+            std::printf("skyhop: process start to first presented frame: %.0f ms\n",
+                        std::chrono::duration<double, std::milli>(*first - started).count());
+        std::printf("skyhop: peak RSS %.1f MB; last frame %d draw calls, %zu triangles, "
+                    "%.1f MB textures\n",
+                    static_cast<double>(PeakRssKb()) / 1024.0, stats.drawCalls, stats.triangles,
+                    static_cast<double>(stats.textureBytes) / (1024.0 * 1024.0));
+    }
+    return status;
+}
