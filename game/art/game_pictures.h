@@ -1,0 +1,47 @@
+#pragma once
+// The pictures the game names, drawn in code on first use (no picture files ship):
+//   Texture2D/UIIcon/<Model>       shop icon of the model file Mesh/<Model>
+//   Texture2D/UIMain/Countdown3, Countdown2, Countdown1, CountdownGo
+//   Texture2D/UIMain/Star, Box, BoxLid
+//   Texture2D/Backdrop/Sky
+//   Texture2D/UI/Panel, Button     nine-slice (Sprite::border set), white: tinted by the Image
+//   Texture2D/UI/Dot, Particle
+#include <glm/vec4.hpp>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/resources/resources.h"
+#include "engine/text/font_library.h"
+
+// Installs the generators on `resources`. `fonts` must outlive it (the countdown draws text
+// when first asked). The nine-slice sprites are made here, so their borders are set; they stay
+// cached for the life of `resources`.
+void RegisterGamePictures(eng::Resources& resources, eng::FontLibrary& fonts);
+
+// Every picture path the generators answer: the fixed ones, then one icon per Mesh/*.json
+// under the asset root, sorted.
+std::vector<std::string> GamePictureNames(const eng::Resources& resources);
+
+// The slice border (left, bottom, right, top, pixels) a generated picture is cut with; zero for
+// pictures that do not slice.
+glm::vec4 GamePictureBorder(std::string_view path);
+
+// Shop icon of the model file "Mesh/<model>", `size` pixels square. The model is built in a
+// scratch scene of its own, so the running scene never sees it. Null (logged) when the model is
+// missing or holds nothing drawable.
+std::shared_ptr<eng::Texture> PaintModelIcon(eng::Resources& resources, std::string_view model,
+                                             int size = 256);
+
+// The fixed pictures, one function each (sizes in the .cpp; tests check them).
+std::shared_ptr<eng::Texture> DrawStar();
+std::shared_ptr<eng::Texture> DrawGiftBox();
+std::shared_ptr<eng::Texture> DrawGiftBoxLid();
+std::shared_ptr<eng::Texture> DrawSkyBackdrop();
+std::shared_ptr<eng::Texture> DrawPanel();
+std::shared_ptr<eng::Texture> DrawButton();
+std::shared_ptr<eng::Texture> DrawDot();
+std::shared_ptr<eng::Texture> DrawParticle();
+// "3", "2", "1" or "GO".
+std::shared_ptr<eng::Texture> DrawCountdown(eng::FontLibrary& fonts, std::string_view label);
