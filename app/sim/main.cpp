@@ -3,20 +3,25 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/platform/application.h"
 #include "engine/platform/headless_backend.h"
 #include "engine/scene/scene.h"
+#include "game/data/prefs_command.h"
 
 namespace {
 
 void Usage() {
     std::fprintf(stderr,
                  "usage: skyhop-sim [--frames N] [--seed S] [--demo]\n"
+                 "       skyhop-sim prefs list | get KEY | set KEY VALUE | keys [--data-dir D]\n"
                  "  --frames N  run N frames of the headless loop and exit (default 600)\n"
                  "  --seed S    seed of the random source (default: from the machine)\n"
                  "  --demo      the demo scripts/run plays when there is no display\n");
@@ -31,6 +36,9 @@ bool ParseNumber(const char* text, long& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string_view(argv[1]) == "prefs") {
+        return RunPrefsCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+    }
     long frames = 600;
     long seed = 0;
     for (int i = 1; i < argc; ++i) {

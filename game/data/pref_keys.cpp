@@ -1,0 +1,105 @@
+#include "game/data/pref_keys.h"
+
+#include <array>
+
+#include "game/data/local_records.h"
+#include "game/data/player_local_data.h"
+
+namespace {
+
+PrefKeyInfo Int(const IntPrefKey& key) { return {key.name, PrefKind::Int, false, key.fallback}; }
+
+PrefKeyInfo Composed(std::string_view prefix) { return {prefix, PrefKind::Int, true, 0}; }
+
+PrefKeyInfo Text(const TextPrefKey& key, PrefTextForm form,
+                 std::string (*fallback)(const eng::DateTime&)) {
+    return {key.name, PrefKind::Text, false, 0, form, fallback};
+}
+
+std::string NowText(const eng::DateTime& now) { return now.ToStoredText(); }
+std::string StartOfToday(const eng::DateTime& now) {
+    return PlayerLocalData::StartOfDay(now).ToStoredText();
+}
+std::string BaseText(const eng::DateTime&) { return PlayerLocalData::BaseDateTime.ToStoredText(); }
+std::string EveryDayDefault(const eng::DateTime&) {
+    return std::string(PrefKeys::LastEveryDayTimeDefault);
+}
+std::string FreshItems(const eng::DateTime&) { return ItemLocalData{}.ToJson(); }
+std::string FreshSevenDay(const eng::DateTime&) { return SevenDayInfo{}.ToJson(); }
+std::string FreshOnline(const eng::DateTime&) { return OnlineTimeLocalInfo{}.ToJson(); }
+
+const std::array<PrefKeyInfo, 30>& Table() {
+    using F = PrefTextForm;
+    static const std::array<PrefKeyInfo, 30> table{
+        Int(PrefKeys::BestScore),
+        Int(PrefKeys::TotalScore),
+        Int(PrefKeys::Diamond),
+        Int(PrefKeys::PlayTimes),
+        Int(PrefKeys::LoginDays),
+        Text(PrefKeys::LastLogin, F::DateTime, NowText),
+        Int(PrefKeys::DoubleRewardCount),
+        Int(PrefKeys::RoleIdx),
+        Int(PrefKeys::PlatformIdx),
+        Composed(PrefKeys::ItemPrefix),
+        Composed(PrefKeys::RoleMoneyPrefix),
+        Composed(PrefKeys::PlatformMoneyPrefix),
+        Int(PrefKeys::TaskGreen),
+        Int(PrefKeys::TaskRed),
+        Int(PrefKeys::Tutorial),
+        Int(PrefKeys::Sound),
+        Int(PrefKeys::Vibrate),
+        Int(PrefKeys::LanguageType),
+        Int(PrefKeys::LanguageInit),
+        Int(PrefKeys::EndlessLevel),
+        Int(PrefKeys::NewPlayerLevel),
+        Int(PrefKeys::FirstPlay),
+        Int(PrefKeys::UpgradeLevel),
+        Int(PrefKeys::EveryDayGiftLevel),
+        Text(PrefKeys::LastEveryDayTime, F::DateTime, EveryDayDefault),
+        Text(PrefKeys::ItemLocalData, F::ItemRecord, FreshItems),
+        // Written as today at 00:00 by the first start that finds it absent.
+        Text(PrefKeys::FirstOpenAppTime, F::DateTime, StartOfToday),
+        Text(PrefKeys::SevenDayInfo, F::SevenDay, FreshSevenDay),
+        Text(PrefKeys::DailyFirstOpenTime, F::DateTime, BaseText),
+        Text(PrefKeys::OnlineLocalInfo, F::OnlineRecord, FreshOnline),
+    };
+    return table;
+}
+
+bool IsDecimalId(std::string_view digits) {
+    if (digits.empty() || digits.size() > 10) return false;
+    if (digits.size() > 1 && digits[0] == '0') return false;
+    long long value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    return value <= 2147483647LL;
+}
+
+}  // namespace
+
+std::string PrefKeys::Composed(std::string_view prefix, int id) {
+    std::string key(prefix);
+    key += std::to_string(id);
+    return key;
+}
+
+std::string PrefKeyInfo::FallbackText(const eng::DateTime& now) const {
+    if (kind == PrefKind::Int) return std::to_string(intFallback);
+    return textFallback ? textFallback(now) : std::string();
+}
+
+std::span<const PrefKeyInfo> KnownPrefKeys() { return Table(); }
+
+const PrefKeyInfo* FindPrefKey(std::string_view key) {
+    for (const PrefKeyInfo& info : Table()) {
+        if (!info.composed) {
+            if (key == info.name) return &info;
+        } else if (key.substr(0, info.name.size()) == info.name &&
+                   IsDecimalId(key.substr(info.name.size()))) {
+            return &info;
+        }
+    }
+    return nullptr;
+}

@@ -1,0 +1,98 @@
+#pragma once
+// Every key the game keeps in the preference store, with the value a reader gets while the key
+// is absent. Util reads its names and defaults from here, and the prefs tool answers `get` for
+// an absent key from the same table, so the two cannot drift apart.
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "engine/core/date_time.h"
+
+struct IntPrefKey {
+    std::string_view name;
+    int fallback;
+};
+
+struct TextPrefKey {
+    std::string_view name;
+};
+
+// Names and integer defaults. Text keys whose default depends on the moment (the last login)
+// or on a record are described by KnownPrefKeys().
+struct PrefKeys {
+    static constexpr IntPrefKey BestScore{"_BESTSCORE", 0};
+    static constexpr IntPrefKey TotalScore{"_TOTALSCORE", 0};
+    static constexpr IntPrefKey Diamond{"_DIAMOND", 0};
+    static constexpr IntPrefKey PlayTimes{"_PLAYTIMES", 1};
+    static constexpr IntPrefKey LoginDays{"_LOGINDAYS", 1};
+    static constexpr TextPrefKey LastLogin{"_LASTLOGIN"};
+    static constexpr IntPrefKey DoubleRewardCount{"DOUBLEREWARDCOUNT", 3};
+    static constexpr IntPrefKey RoleIdx{"_ROLEIDX", 101};
+    static constexpr IntPrefKey PlatformIdx{"_PLATFORMIDX", 201};
+    static constexpr IntPrefKey TaskGreen{"TASKGREEN", 102};
+    static constexpr IntPrefKey TaskRed{"TASKRED", 202};
+    static constexpr IntPrefKey Tutorial{"_TUTORIAL", 0};
+    static constexpr IntPrefKey Sound{"_Sound", 1};
+    static constexpr IntPrefKey Vibrate{"_Vibrate", 1};
+    static constexpr IntPrefKey LanguageType{"LanguageType", 0};
+    static constexpr IntPrefKey LanguageInit{"LanguageInit", 0};
+
+    // Composed keys: prefix + item id in decimal, default 0.
+    static constexpr std::string_view ItemPrefix = "ITEM";
+    static constexpr std::string_view RoleMoneyPrefix = "RoleMoney";
+    static constexpr std::string_view PlatformMoneyPrefix = "PlatformMoney";
+
+    // Owned by the level, controller, upgrade and daily-gift code; listed so the table is whole.
+    static constexpr IntPrefKey EndlessLevel{"ENDLESS_LEVEL", 1};
+    static constexpr IntPrefKey NewPlayerLevel{"NewPlayerLevel", 0};
+    static constexpr IntPrefKey FirstPlay{"FirstPlay", 0};
+    static constexpr IntPrefKey UpgradeLevel{"UpgradeManager_level", 0};
+    static constexpr IntPrefKey EveryDayGiftLevel{"EveryDayGiftLevel", 0};
+    static constexpr TextPrefKey LastEveryDayTime{"LastEveryDayTime"};
+    static constexpr std::string_view LastEveryDayTimeDefault = "1970 / 1 / 1 0:0:0";
+
+    // The structured records and dates of PlayerLocalData.
+    static constexpr TextPrefKey ItemLocalData{"ItemLocalData"};
+    static constexpr TextPrefKey SevenDayInfo{"SevenDayInfo"};
+    static constexpr TextPrefKey OnlineLocalInfo{"OnlineLocalInfo"};
+    static constexpr TextPrefKey FirstOpenAppTime{"FirstOpenAppTime"};
+    static constexpr TextPrefKey DailyFirstOpenTime{"DailyFirstOpenTime"};
+
+    // A stored text the game could not read is copied here before anything replaces it.
+    static constexpr std::string_view BackupSuffix = ".bad";
+
+    // prefix + id, e.g. ("ITEM", 101) -> "ITEM101".
+    static std::string Composed(std::string_view prefix, int id);
+};
+
+enum class PrefKind { Int, Text };
+
+// What a text key holds, which decides how `set` checks a new value.
+enum class PrefTextForm {
+    Plain,         // not a text key
+    DateTime,      // stored date-time text (DateTime::ParseStored)
+    ItemRecord,    // JSON of ItemLocalData
+    SevenDay,      // JSON of SevenDayInfo
+    OnlineRecord,  // JSON of OnlineTimeLocalInfo
+};
+
+struct PrefKeyInfo {
+    std::string_view name;  // the key, or its prefix when `composed`
+    PrefKind kind;
+    bool composed = false;  // name + an item id in decimal
+    int intFallback = 0;
+    PrefTextForm form = PrefTextForm::Plain;
+    // What the game reads for this absent text key at the local moment `now`.
+    std::string (*textFallback)(const eng::DateTime& now) = nullptr;
+
+    std::string FallbackText(const eng::DateTime& now) const;
+};
+
+// Every key in the order of the player-data tables: settings, composed item keys, other
+// owners' keys, records.
+std::span<const PrefKeyInfo> KnownPrefKeys();
+
+// The entry for `key`: an exact name, or a composed prefix followed by a decimal id with no
+// sign and no leading zeros ("ITEM101", not "ITEM0101"). Null when the game never reads it.
+const PrefKeyInfo* FindPrefKey(std::string_view key);
