@@ -1,0 +1,164 @@
+#include "game/audio/audio_center.h"
+
+#include <string>
+
+#include "engine/audio/audio_service.h"
+#include "engine/core/log.h"
+#include "engine/core/services.h"
+#include "engine/resources/resources.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
+#include "game/data/util.h"
+
+namespace {
+
+AudioCenter* Centre(const char* op) {
+    if (!AudioCenter::instance)
+        eng::Log::Error(eng::Cat("### AudioCenter.", op, ": no sound centre in the scene; skipped"));
+    return AudioCenter::instance;
+}
+
+// The audio service, or null (logged once: a setup without one is silent by choice).
+eng::AudioService* Player() {
+    eng::AudioService* audio = eng::svc().audio;
+    static bool warned = false;
+    if (!audio && !warned) {
+        warned = true;
+        eng::Log::Warning("AudioCenter: no audio service in svc(); sounds are skipped until the Application sets one");
+    }
+    return audio;
+}
+
+const char* PathOf(const std::shared_ptr<const eng::SoundClip>& clip) {
+    return clip ? clip->path.c_str() : "(no clip)";
+}
+
+}  // namespace
+
+AudioCenter::~AudioCenter() {
+    if (instance == this) instance = nullptr;
+}
+
+void AudioCenter::OnAwake() {
+    if (!instance || instance == this) {
+        instance = this;
+        return;
+    }
+    eng::Log::Warning(eng::Cat("AudioCenter: a sound centre already exists; the one on \"", node().name(),
+                               "\" removes itself"));
+    node().scene().Destroy(this);
+}
+
+void AudioCenter::OnStart() {
+    if (instance != this) return;
+    audioSource = Player();
+    // The controller's AudioInit loads the effects from here once the controller exists.
+}
+
+void AudioCenter::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+int AudioCenter::SoundId(std::string_view soundName) {
+    std::uint32_t h = 2166136261u;
+    for (unsigned char c : soundName) {
+        h ^= c;
+        h *= 16777619u;
+    }
+    return static_cast<int>(h);
+}
+
+int AudioCenter::loadSound(std::string_view soundName) {
+    const int id = SoundId(soundName);
+    AudioCenter* self = Centre("loadSound");
+    if (!self) return id;
+    const std::string path = "Sounds/" + std::string(soundName);
+    eng::Resources* res = eng::svc().resources;
+    std::shared_ptr<const eng::SoundClip> clip = res ? res->LoadSound(path) : nullptr;
+    if (!clip) {
+        eng::Log::Error(eng::Cat("### AudioCenter.loadSound: \"", path,
+                                 "\" not found or unreadable under assets/ (did the build run the sounds target?)"));
+        return id;
+    }
+    auto [it, added] = self->audioDic.try_emplace(id, clip);
+    if (!added) {
+        if (it->second && it->second->path != clip->path)
+            eng::Log::Warning(eng::Cat("AudioCenter.loadSound: \"", path, "\" has the same id as \"",
+                                       it->second->path, "\", which it replaces; rename one of them"));
+        it->second = clip;
+    }
+    return id;
+}
+
+void AudioCenter::playSound(int soundId) {
+    if (!Util::CanSound) return;
+    AudioCenter* self = Centre("playSound");
+    if (!self) return;
+    auto it = self->audioDic.find(soundId);
+    if (it == self->audioDic.end()) {
+        eng::Log::Warning(eng::Cat("AudioCenter.playSound: nothing loaded under id ", soundId,
+                                   "; was AudioInit run?"));
+        return;
+    }
+    eng::AudioService* player = self->audioSource ? self->audioSource : Player();
+    if (player) player->PlayOneShot(it->second, self->mSoundVolume);
+}
+
+void AudioCenter::StartCurrent(eng::AudioService& player) {
+    player.SetMusicLoop(mBgmLoop);
+    player.SetMusicVolume(mBgmVolume);
+    player.PlayMusic(mCurBGM);
+    // A track chosen while an advertisement is up waits for BGM_Continue instead of sounding
+    // under the advertisement.
+    if (mIsBgmPause) player.PauseMusic();
+}
+
+void AudioCenter::PlayBGM(const std::shared_ptr<const eng::SoundClip>& track, const char* what) {
+    mCurBGM = track;
+    if (!Util::CanSound) return;
+    eng::AudioService* player = Player();
+    if (!player) return;
+    player->StopMusic();
+    StartCurrent(*player);
+    eng::Log::Info(eng::Cat("AudioCenter.", what, ": ", PathOf(mCurBGM)));
+}
+
+void AudioCenter::PlayBGMInside() {
+    if (AudioCenter* self = Centre("PlayBGMInside")) self->PlayBGM(self->BGM_Inside, "PlayBGMInside");
+}
+
+void AudioCenter::PlayBGMOutside() {
+    if (AudioCenter* self = Centre("PlayBGMOutside")) self->PlayBGM(self->BGM_Outside, "PlayBGMOutside");
+}
+
+void AudioCenter::ChangeBGMState() {
+    AudioCenter* self = Centre("ChangeBGMState");
+    eng::AudioService* player = self ? Player() : nullptr;
+    if (!player) return;
+    if (Util::CanSound)
+        self->StartCurrent(*player);
+    else
+        player->StopMusic();
+    eng::Log::Info(eng::Cat("AudioCenter.ChangeBGMState: sound ", Util::CanSound ? "on, " : "off, ",
+                            PathOf(self->mCurBGM)));
+}
+
+void AudioCenter::BGM_Pause() {
+    AudioCenter* self = Centre("BGM_Pause");
+    if (!self || self->mIsBgmPause) return;
+    self->mIsBgmPause = true;
+    if (eng::AudioService* player = Player()) player->PauseMusic();
+}
+
+void AudioCenter::BGM_Continue() {
+    AudioCenter* self = Centre("BGM_Continue");
+    if (!self || !self->mIsBgmPause) return;
+    self->mIsBgmPause = false;
+    if (!Util::CanSound) return;
+    eng::AudioService* player = Player();
+    if (!player) return;
+    if (player->musicState() == eng::MusicState::Paused)
+        player->ResumeMusic();
+    else if (player->musicState() == eng::MusicState::Stopped)
+        player->PlayMusic(player->musicClip());  // a track that had ended starts over
+}
