@@ -66,6 +66,11 @@ RoutineHandle RoutineScheduler::Start(Routine routine, const Node* owner) {
     return IsRunning(handle) ? handle : RoutineHandle{};
 }
 
+namespace {
+// Rounding in summed time steps must not push a wait of exactly N frames' worth to N + 1.
+constexpr double kTimeSlack = 1e-6;
+}  // namespace
+
 void RoutineScheduler::SuspendCurrent(std::coroutine_handle<> h, int kind, float amount) {
     if (mCurrent.empty()) {
         Log::Error("a routine waited outside the scheduler (was it started with StartRoutine?)");
@@ -155,11 +160,11 @@ void RoutineScheduler::Update(float deltaTime, float unscaledDeltaTime) {
         switch (e.kind) {
             case kScaled:
                 e.remaining -= deltaTime;
-                due = e.remaining <= 0;
+                due = e.remaining <= kTimeSlack;
                 break;
             case kReal:
                 e.remaining -= unscaledDeltaTime;
-                due = e.remaining <= 0;
+                due = e.remaining <= kTimeSlack;
                 break;
             case kFrames:
                 e.remaining -= 1;

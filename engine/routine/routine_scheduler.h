@@ -46,7 +46,7 @@ private:
         std::uint32_t generation = 1;
         std::uint64_t startedTick = 0;
         Kind kind = kNone;
-        float remaining = 0;
+        double remaining = 0;  // double: float residue would cost a whole extra frame
         bool live = false;
         bool running = false;
         bool stopRequested = false;

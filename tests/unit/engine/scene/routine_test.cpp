@@ -55,6 +55,24 @@ Routine WaitThen(std::vector<std::string>& log, float s) {
     log.push_back("after");
 }
 
+Routine Tick(int& ticks) {
+    for (;;) {
+        co_await WaitSeconds{1.0f};
+        ++ticks;
+    }
+}
+
+TEST_F(RoutineTest, OneSecondWaitsAtSixtyFramesASecondDoNotDrift) {
+    int ticks = 0;
+    host->StartRoutine(Tick(ticks));
+    Frames(59);
+    EXPECT_EQ(ticks, 0);
+    Frames(1);
+    EXPECT_EQ(ticks, 1);
+    Frames(600 - 60);
+    EXPECT_EQ(ticks, 10) << "rounding of the summed steps must not add a frame per wait";
+}
+
 TEST_F(RoutineTest, RunsToFirstWaitAtOnceThenResumesWhenDue) {
     host->StartRoutine(WaitThen(log, 0.5f));
     EXPECT_EQ(log, (std::vector<std::string>{"start"}));
