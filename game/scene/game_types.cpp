@@ -1,6 +1,7 @@
 #include "game/scene/game_types.h"
 
 #include "engine/scene/type_registry.h"
+#include "game/data/online_time_manager.h"
 #include "game/fx/backdrop.h"
 #include "game/fx/decor_element_order.h"
 #include "game/fx/frame_animation_ctr.h"
@@ -35,5 +36,6 @@ void RegisterGameTypes() {
     r.Register<Gif>("Gif").Inherit("Gif_Android");
     r.Register<LayerCullDistances>("LayerCullDistances");
     r.Register<ScaleResolution>("ScaleResolution");
+    r.Register<OnlineTimeManager>("OnlineTimeManager");
     r.Register<ShowFPS>("ShowFPS").Field("mTextFps", &ShowFPS::mTextFps);
 }
