@@ -67,7 +67,8 @@ protected:
     virtual bool DoPlayOneShot(Voice voice, const std::shared_ptr<const SoundClip>& clip,
                                float volume) = 0;
     virtual void DoStopAllEffects() = 0;
-    virtual void DoPlayMusic(const std::shared_ptr<const SoundClip>& clip, bool loop, float volume) = 0;
+    virtual void DoPlayMusic(const std::shared_ptr<const SoundClip>& clip, bool loop,
+                             float volume) = 0;
     virtual void DoStopMusic() = 0;
     virtual void DoPauseMusic() = 0;
     virtual void DoResumeMusic() = 0;

@@ -34,9 +34,11 @@ public:
     double musicPosition() const { return mMusicPos; }
 
 protected:
-    bool DoPlayOneShot(Voice voice, const std::shared_ptr<const SoundClip>& clip, float volume) override;
+    bool DoPlayOneShot(Voice voice, const std::shared_ptr<const SoundClip>& clip,
+                       float volume) override;
     void DoStopAllEffects() override;
-    void DoPlayMusic(const std::shared_ptr<const SoundClip>& clip, bool loop, float volume) override;
+    void DoPlayMusic(const std::shared_ptr<const SoundClip>& clip, bool loop,
+                     float volume) override;
     void DoStopMusic() override;
     void DoPauseMusic() override;
     void DoResumeMusic() override;

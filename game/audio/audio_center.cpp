@@ -9,24 +9,15 @@
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "game/data/util.h"
+#include "game/gameplay/game_manager.h"
 
 namespace {
 
 AudioCenter* Centre(const char* op) {
     if (!AudioCenter::instance)
-        eng::Log::Error(eng::Cat("### AudioCenter.", op, ": no sound centre in the scene; skipped"));
+        eng::Log::Error(
+            eng::Cat("### AudioCenter.", op, ": no sound centre in the scene; skipped"));
     return AudioCenter::instance;
-}
-
-// The audio service, or null (logged once: a setup without one is silent by choice).
-eng::AudioService* Player() {
-    eng::AudioService* audio = eng::svc().audio;
-    static bool warned = false;
-    if (!audio && !warned) {
-        warned = true;
-        eng::Log::Warning("AudioCenter: no audio service in svc(); sounds are skipped until the Application sets one");
-    }
-    return audio;
 }
 
 const char* PathOf(const std::shared_ptr<const eng::SoundClip>& clip) {
@@ -40,23 +31,35 @@ AudioCenter::~AudioCenter() {
 }
 
 void AudioCenter::OnAwake() {
-    if (!instance || instance == this) {
+    if (!instance || instance == this || instance->node().destroyPending()) {
         instance = this;
         return;
     }
-    eng::Log::Warning(eng::Cat("AudioCenter: a sound centre already exists; the one on \"", node().name(),
-                               "\" removes itself"));
+    eng::Log::Warning(eng::Cat("AudioCenter: a sound centre already exists; the one on \"",
+                               node().name(), "\" removes itself"));
     node().scene().Destroy(this);
 }
 
 void AudioCenter::OnStart() {
     if (instance != this) return;
-    audioSource = Player();
-    // The controller's AudioInit loads the effects from here once the controller exists.
+    // A controller that starts after this centre loads the effects itself on its first frame.
+    if (GameManager::instance) GameManager::instance->AudioInit();
 }
 
 void AudioCenter::OnDestroy() {
     if (instance == this) instance = nullptr;
+}
+
+eng::AudioService* AudioCenter::audioSource() {
+    eng::AudioService* audio = eng::svc().audio;
+    static bool warned = false;
+    if (!audio && !warned) {
+        warned = true;
+        eng::Log::Warning(
+            "AudioCenter: no audio service in svc(); sounds are skipped until the Application sets "
+            "one");
+    }
+    return audio;
 }
 
 int AudioCenter::SoundId(std::string_view soundName) {
@@ -75,16 +78,21 @@ int AudioCenter::loadSound(std::string_view soundName) {
     const std::string path = "Sounds/" + std::string(soundName);
     eng::Resources* res = eng::svc().resources;
     std::shared_ptr<const eng::SoundClip> clip = res ? res->LoadSound(path) : nullptr;
-    if (!clip) {
-        eng::Log::Error(eng::Cat("### AudioCenter.loadSound: \"", path,
-                                 "\" not found or unreadable under assets/ (did the build run the sounds target?)"));
+    if (!clip || clip->samples.empty()) {
+        eng::Log::Error(eng::Cat(
+            "### AudioCenter.loadSound: \"", path,
+            clip
+                ? "\" holds no samples"
+                : "\" not found or unreadable under assets/ (did the build run the sounds target?)",
+            "; it stays silent"));
         return id;
     }
     auto [it, added] = self->audioDic.try_emplace(id, clip);
     if (!added) {
         if (it->second && it->second->path != clip->path)
-            eng::Log::Warning(eng::Cat("AudioCenter.loadSound: \"", path, "\" has the same id as \"",
-                                       it->second->path, "\", which it replaces; rename one of them"));
+            eng::Log::Warning(eng::Cat("AudioCenter.loadSound: \"", path,
+                                       "\" has the same id as \"", it->second->path,
+                                       "\", which it replaces; rename one of them"));
         it->second = clip;
     }
     return id;
@@ -96,12 +104,14 @@ void AudioCenter::playSound(int soundId) {
     if (!self) return;
     auto it = self->audioDic.find(soundId);
     if (it == self->audioDic.end()) {
-        eng::Log::Warning(eng::Cat("AudioCenter.playSound: nothing loaded under id ", soundId,
-                                   "; was AudioInit run?"));
+        // Effects play every bounce: say it once, not sixty times a minute.
+        if (self->mWarnedIds.insert(soundId).second)
+            eng::Log::Warning(eng::Cat("AudioCenter.playSound: nothing loaded under id ", soundId,
+                                       "; was AudioInit run, and did its file load?"));
         return;
     }
-    eng::AudioService* player = self->audioSource ? self->audioSource : Player();
-    if (player) player->PlayOneShot(it->second, self->mSoundVolume);
+    if (eng::AudioService* player = audioSource())
+        player->PlayOneShot(it->second, self->mSoundVolume);
 }
 
 void AudioCenter::StartCurrent(eng::AudioService& player) {
@@ -116,7 +126,7 @@ void AudioCenter::StartCurrent(eng::AudioService& player) {
 void AudioCenter::PlayBGM(const std::shared_ptr<const eng::SoundClip>& track, const char* what) {
     mCurBGM = track;
     if (!Util::CanSound) return;
-    eng::AudioService* player = Player();
+    eng::AudioService* player = audioSource();
     if (!player) return;
     player->StopMusic();
     StartCurrent(*player);
@@ -124,16 +134,18 @@ void AudioCenter::PlayBGM(const std::shared_ptr<const eng::SoundClip>& track, co
 }
 
 void AudioCenter::PlayBGMInside() {
-    if (AudioCenter* self = Centre("PlayBGMInside")) self->PlayBGM(self->BGM_Inside, "PlayBGMInside");
+    if (AudioCenter* self = Centre("PlayBGMInside"))
+        self->PlayBGM(self->BGM_Inside, "PlayBGMInside");
 }
 
 void AudioCenter::PlayBGMOutside() {
-    if (AudioCenter* self = Centre("PlayBGMOutside")) self->PlayBGM(self->BGM_Outside, "PlayBGMOutside");
+    if (AudioCenter* self = Centre("PlayBGMOutside"))
+        self->PlayBGM(self->BGM_Outside, "PlayBGMOutside");
 }
 
 void AudioCenter::ChangeBGMState() {
     AudioCenter* self = Centre("ChangeBGMState");
-    eng::AudioService* player = self ? Player() : nullptr;
+    eng::AudioService* player = self ? audioSource() : nullptr;
     if (!player) return;
     if (Util::CanSound)
         self->StartCurrent(*player);
@@ -147,7 +159,7 @@ void AudioCenter::BGM_Pause() {
     AudioCenter* self = Centre("BGM_Pause");
     if (!self || self->mIsBgmPause) return;
     self->mIsBgmPause = true;
-    if (eng::AudioService* player = Player()) player->PauseMusic();
+    if (eng::AudioService* player = audioSource()) player->PauseMusic();
 }
 
 void AudioCenter::BGM_Continue() {
@@ -155,10 +167,10 @@ void AudioCenter::BGM_Continue() {
     if (!self || !self->mIsBgmPause) return;
     self->mIsBgmPause = false;
     if (!Util::CanSound) return;
-    eng::AudioService* player = Player();
+    eng::AudioService* player = audioSource();
     if (!player) return;
     if (player->musicState() == eng::MusicState::Paused)
         player->ResumeMusic();
     else if (player->musicState() == eng::MusicState::Stopped)
-        player->PlayMusic(player->musicClip());  // a track that had ended starts over
+        self->StartCurrent(*player);  // nothing was sounding to hold (a track that had ended)
 }

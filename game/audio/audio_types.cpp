@@ -16,5 +16,7 @@ void RegisterAudioTypes() {
         .Field("mBgmLoop", &AudioCenter::mBgmLoop)
         .Field("mBgmVolume", &AudioCenter::mBgmVolume)
         .Field("mSoundVolume", &AudioCenter::mSoundVolume);
-    r.Register<SoundClip>("SoundClip").Field("mAudioClip", &SoundClip::mAudioClip).Field("Key", &SoundClip::Key);
+    r.Register<SoundClip>("SoundClip")
+        .Field("mAudioClip", &SoundClip::mAudioClip)
+        .Field("Key", &SoundClip::Key);
 }

@@ -25,7 +25,8 @@ void SoundClip::Recycle() {
     mRecycled = true;
     if (!ObjEffectManager::Instance || Key.empty()) {
         eng::Log::Error(eng::Cat("### SoundClip on \"", node().name(), "\": no effect pool",
-                                 Key.empty() ? " key" : "", " for \"", Key, "\"; the node is switched off instead"));
+                                 Key.empty() ? " key" : "", " for \"", Key,
+                                 "\"; the node is switched off instead"));
         node().SetActive(false);
         return;
     }

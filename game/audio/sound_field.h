@@ -22,8 +22,9 @@ struct FieldCodec<std::shared_ptr<const SoundClip>> {
         Resources* res = svc().resources;
         out = res ? res->LoadSound(path) : nullptr;
         if (!out)
-            Log::Error(Cat(ctx.what(), ": sound \"", path,
-                           "\" not found or unreadable under assets/ (did the build run the sounds target?)"));
+            Log::Error(Cat(
+                ctx.what(), ": sound \"", path,
+                "\" not found or unreadable under assets/ (did the build run the sounds target?)"));
         return true;
     }
 };

@@ -42,16 +42,20 @@ private:
 
 double Osc(Wave wave, double t, double dt, float pulseWidth, Noise& noise) {
     switch (wave) {
-        case Wave::Sine: return std::sin(2.0 * kPi * t);
-        case Wave::Triangle: return 1.0 - 4.0 * std::abs(t - 0.5);
-        case Wave::Saw: return 2.0 * t - 1.0 - Blep(t, dt);
+        case Wave::Sine:
+            return std::sin(2.0 * kPi * t);
+        case Wave::Triangle:
+            return 1.0 - 4.0 * std::abs(t - 0.5);
+        case Wave::Saw:
+            return 2.0 * t - 1.0 - Blep(t, dt);
         case Wave::Square:
             return (t < 0.5 ? 1.0 : -1.0) + Blep(t, dt) - Blep(Wrap1(t + 0.5), dt);
         case Wave::Pulse: {
             const double pw = std::clamp<double>(pulseWidth, 0.05, 0.95);
             return (t < pw ? 1.0 : -1.0) + Blep(t, dt) - Blep(Wrap1(t + 1.0 - pw), dt);
         }
-        case Wave::Noise: return noise.Next();
+        case Wave::Noise:
+            return noise.Next();
     }
     return 0.0;
 }
@@ -136,16 +140,22 @@ void Play(Track& track, const Voice& v, const Note& note) {
 
     for (long k = 0; k < count; ++k) {
         const double t = static_cast<double>(k) / kRate;
-        double amp = t < length ? level(t) : levelAtRelease * (1.0 - (t - length) / std::max(v.release, 1e-4f));
-        if (amp <= 0.0) break;
+        double amp = t < length
+                         ? level(t)
+                         : levelAtRelease * (1.0 - (t - length) / std::max(v.release, 1e-4f));
+        // The attack starts from zero, so only a note past its attack has ended at zero.
+        if (amp <= 0.0 && t > v.attack) break;
         // A decayed note without sustain is inaudible from here on.
         if (v.sustain <= 0.0f && t > v.attack && amp < 1e-4) break;
         if (v.tremoloDepth > 0.0f)
             amp *= 1.0 - v.tremoloDepth * 0.5 * (1.0 - std::cos(2.0 * kPi * v.tremoloHz * t));
 
-        double semis = v.pitchDrop != 0.0f ? v.pitchDrop * std::exp(-t / std::max(v.pitchTime, 1e-4f)) : 0.0;
+        double semis =
+            v.pitchDrop != 0.0f ? v.pitchDrop * std::exp(-t / std::max(v.pitchTime, 1e-4f)) : 0.0;
         if (v.vibratoDepth > 0.0f) {
-            const double depth = v.vibratoDecay > 0.0f ? v.vibratoDepth * std::exp(-t / v.vibratoDecay) : v.vibratoDepth;
+            const double depth = v.vibratoDecay > 0.0f
+                                     ? v.vibratoDepth * std::exp(-t / v.vibratoDecay)
+                                     : v.vibratoDepth;
             semis += depth * std::sin(2.0 * kPi * v.vibratoHz * t);
         }
         double f = semis != 0.0 ? note.freq * std::exp2(semis / 12.0) : note.freq;
@@ -196,7 +206,8 @@ void Reverb(Track& track, float mix, float roomSize, float damping) {
     std::vector<std::vector<Line>> combs(channels), allpasses(channels);
     for (int c = 0; c < channels; ++c) {
         for (int len : kCombs) combs[c].push_back({std::vector<float>(len + c * kSpread, 0.0f)});
-        for (int len : kAllpasses) allpasses[c].push_back({std::vector<float>(len + c * kSpread, 0.0f)});
+        for (int len : kAllpasses)
+            allpasses[c].push_back({std::vector<float>(len + c * kSpread, 0.0f)});
     }
     std::vector<float> wetL(track.size()), wetR(track.stereo() ? track.size() : 0);
     Circular(track, [&](std::size_t i, bool keep) {
@@ -284,13 +295,15 @@ void Finish(Track& track, float peak) {
     if (track.stereo()) shape(track.R());
 
     if (!track.wraps()) {
-        // Drop the inaudible tail, then fade the last few milliseconds so the end never clicks.
+        // Drop the tail from where it stays 60 dB under the peak (the shaped peak is 1), then
+        // fade the last 10 ms so the end never clicks.
         std::size_t end = track.size();
         auto loud = [&](std::size_t i) {
-            return std::abs(track.L()[i]) > 2e-4f || (track.stereo() && std::abs(track.R()[i]) > 2e-4f);
+            return std::abs(track.L()[i]) > 1e-3f ||
+                   (track.stereo() && std::abs(track.R()[i]) > 1e-3f);
         };
         while (end > 0 && !loud(end - 1)) --end;
-        const std::size_t fade = std::min<std::size_t>(end, kRate / 200);
+        const std::size_t fade = std::min<std::size_t>(end, kRate / 100);
         for (std::size_t k = 0; k < fade; ++k) {
             const float g = static_cast<float>(k) / static_cast<float>(fade);
             track.L()[end - 1 - k] *= g;

@@ -74,9 +74,9 @@ struct Voice {
 };
 
 struct Note {
-    double start;     // seconds
-    double length;    // seconds before release
-    double freq;      // Hz
+    double start;   // seconds
+    double length;  // seconds before release
+    double freq;    // Hz
     float gain = 1.0f;
     float pan = 0.0f;
 };

@@ -25,7 +25,8 @@ SdlAudioService::SdlAudioService(SdlAudioOptions options) : mOptions(options) {
         return;
     }
     mSubsystem = true;
-    if (Mix_OpenAudio(options.frequency, AUDIO_S16SYS, options.channels, options.chunkSamples) != 0) {
+    if (Mix_OpenAudio(options.frequency, AUDIO_S16SYS, options.channels, options.chunkSamples) !=
+        0) {
         Log::Error(Cat("Audio: cannot open the sound device (", Mix_GetError(),
                        "); sounds stay silent. Check the output device or set SDL_AUDIODRIVER."));
         return;
@@ -49,7 +50,10 @@ SdlAudioService::~SdlAudioService() {
         mChunks.clear();
         Mix_CloseAudio();
     }
-    if (mSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (!mSubsystem) return;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // The window backend may have gone first and left SDL to us; the last one out shuts it down.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 void SdlAudioService::FreeChunk(Chunk& c) {
@@ -145,7 +149,8 @@ void SdlAudioService::DoStopAllEffects() {
     for (std::size_t ch = 1; ch < mChannelVoice.size(); ++ch) Mix_HaltChannel(static_cast<int>(ch));
 }
 
-void SdlAudioService::DoPlayMusic(const std::shared_ptr<const SoundClip>& clip, bool loop, float volume) {
+void SdlAudioService::DoPlayMusic(const std::shared_ptr<const SoundClip>& clip, bool loop,
+                                  float volume) {
     if (!mOpen) return;
     Mix_Chunk* chunk = ChunkFor(clip);
     if (!chunk) return;
@@ -193,7 +198,8 @@ void SdlAudioService::Update(double) {
     for (auto it = mChunks.begin(); it != mChunks.end();) {
         bool inUse = !it->second.clip.expired();
         for (std::size_t ch = 0; !inUse && ch < mChannelVoice.size(); ++ch)
-            inUse = Mix_Playing(static_cast<int>(ch)) && Mix_GetChunk(static_cast<int>(ch)) == it->second.chunk;
+            inUse = Mix_Playing(static_cast<int>(ch)) &&
+                    Mix_GetChunk(static_cast<int>(ch)) == it->second.chunk;
         if (inUse) {
             ++it;
         } else {

@@ -3,7 +3,8 @@
 // their clip lives. Channel 0 is the music player (the track is a chunk looped on it); the
 // others carry one-shots, more are added when all are busy, and past the limit the oldest
 // one-shot gives way. A device that does not open is logged once; the service then keeps
-// only the state, like the null backend without its clock.
+// only the state, like the null backend without its clock. One at a time per process: the
+// mixer device is shared.
 #include <map>
 #include <memory>
 #include <vector>
@@ -16,9 +17,9 @@ namespace eng {
 
 struct SdlAudioOptions {
     int frequency = 44100;
-    int channels = 2;        // output channels: 2 = stereo
+    int channels = 2;         // output channels: 2 = stereo
     int chunkSamples = 1024;  // device buffer; ~23 ms at 44.1 kHz
-    int voices = 16;         // one-shot channels to start with
+    int voices = 16;          // one-shot channels to start with
     int maxVoices = 48;
 };
 
@@ -38,9 +39,11 @@ public:
     std::size_t chunkCount() const { return mChunks.size(); }
 
 protected:
-    bool DoPlayOneShot(Voice voice, const std::shared_ptr<const SoundClip>& clip, float volume) override;
+    bool DoPlayOneShot(Voice voice, const std::shared_ptr<const SoundClip>& clip,
+                       float volume) override;
     void DoStopAllEffects() override;
-    void DoPlayMusic(const std::shared_ptr<const SoundClip>& clip, bool loop, float volume) override;
+    void DoPlayMusic(const std::shared_ptr<const SoundClip>& clip, bool loop,
+                     float volume) override;
     void DoStopMusic() override;
     void DoPauseMusic() override;
     void DoResumeMusic() override;
