@@ -5,12 +5,13 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/log.h"
+#include "engine/core/services.h"
+#include "engine/core/time.h"
 
 namespace eng {
 
@@ -25,7 +26,8 @@ std::string_view Trim(std::string_view s) {
 std::optional<double> ParseNumber(std::string_view s) {
     double value = 0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value)) return std::nullopt;
+    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value))
+        return std::nullopt;
     return value;
 }
 
@@ -63,7 +65,8 @@ std::optional<double> ProcKilobytes(std::string_view text, std::string_view key)
         const std::size_t eol = std::min(text.find('\n', pos), text.size());
         std::string_view line = text.substr(pos, eol - pos);
         pos = eol + 1;
-        if (line.size() <= key.size() || line.substr(0, key.size()) != key || line[key.size()] != ':')
+        if (line.size() <= key.size() || line.substr(0, key.size()) != key ||
+            line[key.size()] != ':')
             continue;
         line.remove_prefix(key.size() + 1);
         line = Trim(line);
@@ -92,10 +95,14 @@ std::string ReadWhole(const char* path) {
 
 const char* TypeName(const HostArg& arg) {
     switch (arg.index()) {
-        case 0: return "int64";
-        case 1: return "int64[]";
-        case 2: return "int32";
-        default: return "string";
+        case 0:
+            return "int64";
+        case 1:
+            return "int64[]";
+        case 2:
+            return "int32";
+        default:
+            return "string";
     }
 }
 
@@ -118,18 +125,28 @@ bool ArgsAre(std::string_view method, std::span<const HostArg> args) {
 
 const char* KindName(SimulatedHost::AdKind kind) {
     switch (kind) {
-        case SimulatedHost::AdKind::Banner: return "banner";
-        case SimulatedHost::AdKind::Interstitial: return "interstitial";
-        case SimulatedHost::AdKind::Rewarded: return "rewarded video";
-        case SimulatedHost::AdKind::AppOpen: return "app-open ad";
+        case SimulatedHost::AdKind::Banner:
+            return "banner";
+        case SimulatedHost::AdKind::Interstitial:
+            return "interstitial";
+        case SimulatedHost::AdKind::Rewarded:
+            return "rewarded video";
+        case SimulatedHost::AdKind::AppOpen:
+            return "app-open ad";
     }
     return "?";
 }
 
 }  // namespace
 
-SimulatedHostOptions ParseSimulatedHostOptions(std::string_view text, SimulatedHostOptions base) {
-    SimulatedHostOptions o = std::move(base);
+SimulatedHostOptionsParse ParseSimulatedHostOptions(std::string_view text,
+                                                    SimulatedHostOptions base) {
+    SimulatedHostOptionsParse result{std::move(base), {}};
+    SimulatedHostOptions& o = result.options;
+    auto fail = [&](std::string why) {
+        Log::Error(Cat("--ads: ", why));
+        result.error += (result.error.empty() ? "" : "; ") + why;
+    };
     std::size_t pos = 0;
     while (pos <= text.size()) {
         const std::size_t comma = std::min(text.find(',', pos), text.size());
@@ -138,40 +155,54 @@ SimulatedHostOptions ParseSimulatedHostOptions(std::string_view text, SimulatedH
         if (item.empty()) continue;
         const std::size_t eq = item.find('=');
         const std::string_view key = Trim(item.substr(0, eq));
-        const std::string_view value = eq == std::string_view::npos ? "" : Trim(item.substr(eq + 1));
+        const std::string_view value =
+            eq == std::string_view::npos ? "" : Trim(item.substr(eq + 1));
+        bool known = true;
         bool ok = eq != std::string_view::npos && !value.empty();
-        if (ok) {
-            if (key == "fill" || key == "showfail") {
-                const auto v = ParseChance(value);
-                if ((ok = v.has_value())) (key == "fill" ? o.fillRate : o.showFailRate) = *v;
-            } else if (key == "load" || key == "ad" || key == "video" || key == "open") {
-                const auto v = ParseSeconds(value);
-                double& field = key == "load"  ? o.loadSeconds
-                                : key == "ad"  ? o.interstitialSeconds
-                                : key == "video" ? o.rewardedSeconds
-                                                 : o.appOpenSeconds;
-                if ((ok = v.has_value())) field = *v;
-            } else if (key == "vibrator" || key == "preload") {
-                const auto v = ParseSwitch(value);
-                if ((ok = v.has_value())) (key == "vibrator" ? o.hasVibrator : o.preload) = *v;
-            } else if (key == "seed") {
-                std::uint32_t seed = 0;
-                const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seed);
-                if ((ok = ec == std::errc() && end == value.data() + value.size())) o.seed = seed;
-            } else if (key == "node") {
-                o.callbackNode = std::string(value);
-            } else {
-                Log::Warning(Cat("--ads: unknown option '", key,
-                                 "' ignored; known: fill, load, ad, video, open, showfail, "
-                                 "vibrator, preload, seed, node"));
-                continue;
-            }
+        if (key == "fill" || key == "showfail") {
+            const auto v = ok ? ParseChance(value) : std::nullopt;
+            if ((ok = v.has_value())) (key == "fill" ? o.fillRate : o.showFailRate) = *v;
+        } else if (key == "load" || key == "ad" || key == "video" || key == "open" ||
+                   key == "closeafter" || key == "splash") {
+            const auto v = ok ? ParseSeconds(value) : std::nullopt;
+            double& field = key == "load"         ? o.loadSeconds
+                            : key == "ad"         ? o.interstitialSeconds
+                            : key == "video"      ? o.rewardedSeconds
+                            : key == "open"       ? o.appOpenSeconds
+                            : key == "closeafter" ? o.closeAfterSeconds
+                                                  : o.splashSeconds;
+            if ((ok = v.has_value())) field = *v;
+        } else if (key == "vibrator" || key == "preload") {
+            const auto v = ok ? ParseSwitch(value) : std::nullopt;
+            if ((ok = v.has_value())) (key == "vibrator" ? o.hasVibrator : o.preload) = *v;
+        } else if (key == "outcome") {
+            if (value == "finish")
+                o.outcome = SimulatedAdOutcome::Finish;
+            else if (value == "close")
+                o.outcome = SimulatedAdOutcome::Close;
+            else if (value == "fail")
+                o.outcome = SimulatedAdOutcome::Fail;
+            else
+                ok = false;
+        } else if (key == "seed") {
+            std::uint32_t seed = 0;
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seed);
+            if ((ok = ok && ec == std::errc() && end == value.data() + value.size())) o.seed = seed;
+        } else if (key == "node") {
+            if (ok) o.callbackNode = std::string(value);
+        } else {
+            known = false;
+            fail(Cat("unknown option '", key,
+                     "'; known: fill, load, ad, video, open, showfail, "
+                     "outcome, closeafter, splash, vibrator, preload, seed, node"));
         }
-        if (!ok)
-            Log::Warning(Cat("--ads: cannot read '", item, "' (e.g. fill=0.8, load=2s, video=500ms, "
-                             "vibrator=off, seed=7); keeping the default for '", key, "'"));
+        if (known && !ok)
+            fail(Cat("cannot read '", item,
+                     "' (write e.g. fill=0.8, load=2s, video=500ms, "
+                     "outcome=close, vibrator=off, seed=7); '",
+                     key, "' keeps its default"));
     }
-    return o;
+    return result;
 }
 
 std::string MemoryInfoText(std::string_view meminfo, std::string_view selfStatus) {
@@ -188,26 +219,35 @@ SimulatedHost::SimulatedHost(SimulatedHostOptions options)
     : mOptions(std::move(options)), mRandom(mOptions.seed) {
     Send("OnAndroidReady");
     if (mOptions.preload)
-        for (AdKind kind : {AdKind::Banner, AdKind::Interstitial, AdKind::Rewarded, AdKind::AppOpen})
+        for (AdKind kind :
+             {AdKind::Banner, AdKind::Interstitial, AdKind::Rewarded, AdKind::AppOpen})
             Load(kind);
     Send("CorvaneSDKLoadComplete");
 }
 
 std::filesystem::path SimulatedHost::analyticsFile() const {
-    return mOptions.dataDir.empty() ? std::filesystem::path() : mOptions.dataDir / "analytics.jsonl";
+    return mOptions.dataDir.empty() ? std::filesystem::path()
+                                    : mOptions.dataDir / "analytics.jsonl";
 }
 
 void SimulatedHost::Update(double dt) {
     if (!(dt > 0)) return;
     const double before = mNow;
     mNow += dt;
+    if (mSplash && mOptions.splashSeconds > 0 && mNow >= mOptions.splashSeconds) {
+        mSplash = false;
+        Log::Warning(Cat("SimulatedHost: no \"hideSplash\" within ", mOptions.splashSeconds,
+                         " s; the splash goes by itself, as a phone's host lets it"));
+    }
     // Loads finish in the order they are due, so their callbacks arrive in that order too.
     for (;;) {
         AdSlot* next = nullptr;
         AdKind nextKind = AdKind::Banner;
-        for (AdKind kind : {AdKind::Banner, AdKind::Interstitial, AdKind::Rewarded, AdKind::AppOpen}) {
+        for (AdKind kind :
+             {AdKind::Banner, AdKind::Interstitial, AdKind::Rewarded, AdKind::AppOpen}) {
             AdSlot& ad = mAds[Index(kind)];
-            if (ad.state == LoadState::Loading && ad.readyAt <= mNow && (!next || ad.readyAt < next->readyAt)) {
+            if (ad.state == LoadState::Loading && ad.readyAt <= mNow &&
+                (!next || ad.readyAt < next->readyAt)) {
                 next = &ad;
                 nextKind = kind;
             }
@@ -215,10 +255,59 @@ void SimulatedHost::Update(double dt) {
         if (!next) break;
         FinishLoad(nextKind);
     }
-    if (mOverlay && mOverlay->kind != OverlayKind::Privacy) {
-        mOverlay->secondsLeft -= mNow - before;
-        if (mOverlay->secondsLeft <= 0) EndOverlay(true);
+    if (mOverlay) {
+        const double step = mNow - before;
+        if (mOverlay->closeIn >= 0) {
+            mOverlay->closeIn -= step;
+            // Close wins a tie with the end of the countdown: it was pressed first.
+            if (mOverlay->closeIn <= 0) {
+                EndOverlay(false);
+                return;
+            }
+        }
+        if (mOverlay->kind != OverlayKind::Privacy) {
+            mOverlay->secondsLeft = std::max(0.0, mOverlay->secondsLeft - step);
+            if (mOverlay->secondsLeft <= 0) EndOverlay(true);
+        }
     }
+}
+
+void SimulatedHost::OnDeliveryStart() {
+    if (!mOptions.followAppClock) return;
+    if (const Time* time = svc().time) Update(time->realtimeSinceStartup() - mNow);
+}
+
+void SimulatedHost::ScriptNextAd(SimulatedAdOutcome outcome) { mScripted.push_back(outcome); }
+
+SimulatedAdOutcome SimulatedHost::NextOutcome() {
+    if (mScripted.empty()) return mOptions.outcome;
+    const SimulatedAdOutcome next = mScripted.front();
+    mScripted.pop_front();
+    return next;
+}
+
+glm::vec2 SimulatedHost::ShakeOffset(float amplitude) const {
+    if (!vibrating()) return {0.0f, 0.0f};
+    // Two incommensurate rates, so the picture jitters instead of tracing a circle.
+    const double t = mNow * 60.0;
+    return {amplitude * static_cast<float>(std::sin(t * 2.1)),
+            amplitude * static_cast<float>(std::cos(t * 2.9))};
+}
+
+std::string SimulatedHost::OverlayCaption() const {
+    if (!mOverlay) return {};
+    const long left = std::lround(std::ceil(mOverlay->secondsLeft));
+    switch (mOverlay->kind) {
+        case OverlayKind::Interstitial:
+            return Cat("Advertisement - ", left, " s");
+        case OverlayKind::Rewarded:
+            return Cat("Rewarded video - ", left, " s left; closing now forfeits the reward");
+        case OverlayKind::AppOpen:
+            return Cat("Welcome back advertisement - ", left, " s");
+        case OverlayKind::Privacy:
+            return "Privacy agreement - close to return to the game";
+    }
+    return {};
 }
 
 void SimulatedHost::WatchOverlay() {
@@ -259,16 +348,26 @@ HostResult SimulatedHost::Handle(std::string_view m, std::span<const HostArg> ar
     const bool withArgs = m == "vibrate" || m == "vibrateRepeat" || m == "RecordCorvaneEvent";
     if (!withArgs && !ArgsAre<>(m, args)) return {};
 
-    if (m == "loadBannerAd") Load(AdKind::Banner);
-    else if (m == "loadInterstitialAd") Load(AdKind::Interstitial);
-    else if (m == "loadRewardAd") Load(AdKind::Rewarded);
-    else if (m == "loadAppOpenAd") Load(AdKind::AppOpen);
-    else if (m == "isInterstitialLoaded") return IsLoaded(AdKind::Interstitial);
-    else if (m == "isRewardLoaded") return IsLoaded(AdKind::Rewarded);
-    else if (m == "isAppOpenAdLoaded") return IsLoaded(AdKind::AppOpen);
-    else if (m == "showInterstitialAd") Show(AdKind::Interstitial);
-    else if (m == "showRewardAd") Show(AdKind::Rewarded);
-    else if (m == "showAppOpenAd") Show(AdKind::AppOpen);
+    if (m == "loadBannerAd")
+        Load(AdKind::Banner);
+    else if (m == "loadInterstitialAd")
+        Load(AdKind::Interstitial);
+    else if (m == "loadRewardAd")
+        Load(AdKind::Rewarded);
+    else if (m == "loadAppOpenAd")
+        Load(AdKind::AppOpen);
+    else if (m == "isInterstitialLoaded")
+        return IsLoaded(AdKind::Interstitial);
+    else if (m == "isRewardLoaded")
+        return IsLoaded(AdKind::Rewarded);
+    else if (m == "isAppOpenAdLoaded")
+        return IsLoaded(AdKind::AppOpen);
+    else if (m == "showInterstitialAd")
+        Show(AdKind::Interstitial);
+    else if (m == "showRewardAd")
+        Show(AdKind::Rewarded);
+    else if (m == "showAppOpenAd")
+        Show(AdKind::AppOpen);
     else if (m == "closeBannerAd") {
         if (bannerShowing()) {
             mAds[Index(AdKind::Banner)].state = LoadState::Empty;
@@ -288,8 +387,9 @@ HostResult SimulatedHost::Handle(std::string_view m, std::span<const HostArg> ar
         if (!ArgsAre<std::int64_t>(m, args)) return {};
         const std::int64_t ms = std::get<std::int64_t>(args[0]);
         if (ms <= 0 || !mOptions.hasVibrator) {
-            Log::Warning(Cat("SimulatedHost: vibrate(", ms, ") ignored",
-                             mOptions.hasVibrator ? " (not a positive duration)" : " (no vibrator)"));
+            Log::Warning(
+                Cat("SimulatedHost: vibrate(", ms, ") ignored",
+                    mOptions.hasVibrator ? " (not a positive duration)" : " (no vibrator)"));
             return {};
         }
         mVibrations.push_back({mNow, ms, {}, -1});
@@ -298,14 +398,16 @@ HostResult SimulatedHost::Handle(std::string_view m, std::span<const HostArg> ar
         if (!ArgsAre<std::vector<std::int64_t>, std::int32_t>(m, args)) return {};
         const auto& pattern = std::get<std::vector<std::int64_t>>(args[0]);
         const std::int32_t repeat = std::get<std::int32_t>(args[1]);
-        const bool valid = !pattern.empty() &&
-                           std::all_of(pattern.begin(), pattern.end(), [](auto v) { return v >= 0; }) &&
-                           repeat >= -1 && repeat < static_cast<std::int32_t>(pattern.size());
+        const bool valid =
+            !pattern.empty() &&
+            std::all_of(pattern.begin(), pattern.end(), [](auto v) { return v >= 0; }) &&
+            repeat >= -1 && repeat < static_cast<std::int32_t>(pattern.size());
         if (!valid || !mOptions.hasVibrator) {
             Log::Warning(Cat("SimulatedHost: vibrateRepeat with ", pattern.size(),
                              " durations, repeat ", repeat, " ignored",
-                             mOptions.hasVibrator ? " (needs durations >= 0 and -1 <= repeat < count)"
-                                                  : " (no vibrator)"));
+                             mOptions.hasVibrator
+                                 ? " (needs durations >= 0 and -1 <= repeat < count)"
+                                 : " (no vibrator)"));
             return {};
         }
         mVibrations.push_back({mNow, 0, pattern, repeat});
@@ -348,41 +450,75 @@ void SimulatedHost::FinishLoad(AdKind kind) {
         return;
     }
     switch (kind) {
-        case AdKind::Banner: Send("BannerLoadFail"); break;
-        case AdKind::Interstitial: Send("InterstitialLoadFail"); break;
-        case AdKind::Rewarded: Send("RewardLoadFail"); break;
-        case AdKind::AppOpen: break;  // the protocol has no callback for it
+        case AdKind::Banner:
+            Send("BannerLoadFail");
+            break;
+        case AdKind::Interstitial:
+            Send("InterstitialLoadFail");
+            break;
+        case AdKind::Rewarded:
+            Send("RewardLoadFail");
+            break;
+        case AdKind::AppOpen:
+            Send("AppOpenAdLoadFail");
+            break;
     }
 }
 
 void SimulatedHost::Show(AdKind kind) {
     AdSlot& ad = mAds[Index(kind)];
-    if (kind == AdKind::Rewarded) {
-        if (ad.state != LoadState::Ready) {
-            Send("RewardLoadNotFinish");
+    if (kind == AdKind::Rewarded && ad.state != LoadState::Ready) {
+        Send("RewardLoadNotFinish");
+        return;
+    }
+    if (ad.state != LoadState::Ready || mOverlay) {
+        if (kind == AdKind::Rewarded) {
+            Send("RewardShowFailed");  // a video over another page cannot start
             return;
         }
-        if (mOverlay || Roll(mOptions.showFailRate)) {
-            ad.state = LoadState::Empty;
-            Send("RewardShowFailed");
-            return;
-        }
-    } else if (ad.state != LoadState::Ready || mOverlay) {
         Log::Warning(Cat("SimulatedHost: show ", KindName(kind), " with ",
                          mOverlay ? "another page already over the game" : "none loaded",
                          "; nothing shown (a phone stays silent too)"));
         return;
     }
-    ad.state = LoadState::Empty;
+    ad.state = LoadState::Empty;  // shown or failed, the ad is used up
+    SimulatedAdOutcome outcome = NextOutcome();
+    if (kind == AdKind::Rewarded && outcome != SimulatedAdOutcome::Fail &&
+        Roll(mOptions.showFailRate))
+        outcome = SimulatedAdOutcome::Fail;
+    if (outcome == SimulatedAdOutcome::Fail) {
+        switch (kind) {
+            case AdKind::Rewarded:
+                Send("RewardShowFailed");
+                break;
+            // The host reports the close of an interstitial it could not show, or the game
+            // would wait for it forever.
+            case AdKind::Interstitial:
+                Send("InterstitialClose");
+                break;
+            default:
+                Send("AppOpenAdClose");
+                break;
+        }
+        return;
+    }
+    const double closeIn =
+        outcome == SimulatedAdOutcome::Close ? std::max(0.0, mOptions.closeAfterSeconds) : -1;
     switch (kind) {
-        case AdKind::Interstitial: Open(OverlayKind::Interstitial, mOptions.interstitialSeconds); break;
-        case AdKind::Rewarded: Open(OverlayKind::Rewarded, mOptions.rewardedSeconds); break;
-        default: Open(OverlayKind::AppOpen, mOptions.appOpenSeconds); break;
+        case AdKind::Interstitial:
+            Open(OverlayKind::Interstitial, mOptions.interstitialSeconds, closeIn);
+            break;
+        case AdKind::Rewarded:
+            Open(OverlayKind::Rewarded, mOptions.rewardedSeconds, closeIn);
+            break;
+        default:
+            Open(OverlayKind::AppOpen, mOptions.appOpenSeconds, closeIn);
+            break;
     }
 }
 
-void SimulatedHost::Open(OverlayKind kind, double seconds) {
-    mOverlay = Overlay{kind, seconds, seconds};
+void SimulatedHost::Open(OverlayKind kind, double seconds, double closeIn) {
+    mOverlay = Overlay{kind, seconds, seconds, closeIn};
     mActivityCount = 1;
     Send("OnMainActivityPaused");
     Send("OnOtherActivityStarted", std::to_string(mActivityCount));
@@ -395,6 +531,8 @@ void SimulatedHost::EndOverlay(bool watched) {
     // A phone reports the ad's own close first, then the return to the game's activity.
     if (kind == OverlayKind::Interstitial) {
         Send("InterstitialClose");
+    } else if (kind == OverlayKind::AppOpen) {
+        Send("AppOpenAdClose");
     } else if (kind == OverlayKind::Rewarded) {
         if (watched) Send("GetReward");
         Send("RewardClose");
@@ -402,14 +540,16 @@ void SimulatedHost::EndOverlay(bool watched) {
     Send("OnReturnFromOtherActivity", std::to_string(mActivityCount));
 }
 
-void SimulatedHost::RecordEvent(const std::string& name, const std::string& p1, const std::string& p2) {
+void SimulatedHost::RecordEvent(const std::string& name, const std::string& p1,
+                                const std::string& p2) {
     nlohmann::ordered_json line;
     line["t"] = std::round(mNow * 1000.0) / 1000.0;
     line["event"] = name;
     line["param1"] = p1;
     line["param2"] = p2;
     // Bad UTF-8 from a caller becomes U+FFFD instead of an exception.
-    mAnalytics.push_back(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+    mAnalytics.push_back(
+        line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
     const std::filesystem::path file = analyticsFile();
     if (file.empty()) return;
     std::error_code ec;

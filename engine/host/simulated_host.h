@@ -3,11 +3,14 @@
 // sometimes fail, seeded), full-screen ads as an overlay with a countdown that the player
 // watches or closes early, a splash, a privacy page, vibration, memory figures and an
 // analytics log. It speaks the game's wire protocol and posts callbacks in the order a phone
-// sends them. Time moves only through Update(dt), so tests drive it with a fake clock.
+// sends them. Time moves through Update(dt), or with the application's real clock at each
+// delivery (followAppClock), so tests drive it with a fake clock either way.
 // Main thread only, except Post (inherited), which stays safe from any thread.
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
+#include <glm/vec2.hpp>
 #include <optional>
 #include <random>
 #include <string>
@@ -18,6 +21,14 @@
 
 namespace eng {
 
+// What the simulated player does with a full-screen ad once it is on screen.
+enum class SimulatedAdOutcome {
+    Finish,  // sits through the countdown: a rewarded video pays
+    Close,   // closes it after closeAfterSeconds, before the end: no reward
+    Fail,    // it cannot be shown: a video reports "RewardShowFailed", the other kinds report
+             // their close at once (so the game carries on)
+};
+
 struct SimulatedHostOptions {
     float fillRate = 0.9f;             // chance a load succeeds, 0..1            ("fill")
     double loadSeconds = 2.0;          // time one load takes                     ("load")
@@ -25,19 +36,32 @@ struct SimulatedHostOptions {
     double rewardedSeconds = 15.0;     // countdown of a rewarded video           ("video")
     double appOpenSeconds = 4.0;       // countdown of an app-open ad             ("open")
     float showFailRate = 0.0f;         // chance a loaded rewarded video won't show ("showfail")
-    bool hasVibrator = true;           //                                         ("vibrator")
-    bool preload = true;               // load every kind at start, as an ad SDK does ("preload")
-    std::uint32_t seed = 1;            //                                         ("seed")
+    SimulatedAdOutcome outcome = SimulatedAdOutcome::Finish;  // unless scripted ("outcome")
+    double closeAfterSeconds = 1.0;  // when a Close outcome presses close      ("closeafter")
+    double splashSeconds = 10.0;     // the splash leaves by itself after this; 0: never ("splash")
+    bool hasVibrator = true;         //                                         ("vibrator")
+    bool preload = true;             // load every kind at start, as an ad SDK does ("preload")
+    std::uint32_t seed = 1;          //                                         ("seed")
     std::string callbackNode = "SSPManager";  // node the callbacks are addressed to ("node")
     // Folder of the analytics log (analytics.jsonl); empty keeps the lines in memory only.
     std::filesystem::path dataDir;
+    // Each delivery first brings host time up to svc().time's real time, so inside an
+    // Application the host needs no Update() calls. Without svc().time nothing moves.
+    bool followAppClock = true;
 };
 
-// Reads "fill=0.8,load=2s,video=500ms,seed=7" over `base` (the keys are those quoted above;
-// durations in seconds, with an optional "s" or "ms"; switches 0/1, on/off, true/false).
-// A bad item is logged and keeps its value from `base`; the other items still apply.
-SimulatedHostOptions ParseSimulatedHostOptions(std::string_view text,
-                                               SimulatedHostOptions base = {});
+struct SimulatedHostOptionsParse {
+    SimulatedHostOptions options;  // bad items keep their value from the base
+    std::string error;  // empty when every item was read; else what was wrong, and how to write it
+    bool ok() const { return error.empty(); }
+};
+
+// Reads "fill=0.8,load=2s,video=500ms,outcome=close,seed=7" over `base` (the keys are those
+// quoted above; durations in seconds, with an optional "s" or "ms"; switches 0/1, on/off,
+// true/false; outcome finish/close/fail). Each bad or unknown item is logged as an error and
+// named in `error`; the other items still apply. A program should refuse to start on !ok().
+SimulatedHostOptionsParse ParseSimulatedHostOptions(std::string_view text,
+                                                    SimulatedHostOptions base = {});
 
 // "getMemoryInfo"'s reply from the texts of /proc/meminfo and /proc/self/status: system total,
 // available, the process's resident size and its total (virtual) size, in MB, joined by '_'.
@@ -50,10 +74,15 @@ public:
     enum class OverlayKind { Interstitial, Rewarded, AppOpen, Privacy };
 
     // A full-screen page over the game. Ads count down; the privacy page waits to be closed.
+    // The window program draws it from these figures and routes its two buttons to
+    // WatchOverlay() / CloseOverlay().
     struct Overlay {
         OverlayKind kind;
         double seconds;      // the whole countdown; 0 for the privacy page
         double secondsLeft;  // what the window shows on the close button
+        // The simulated player presses close when this reaches 0; negative: never (it
+        // watches, or, for the privacy page, a real player has to close it).
+        double closeIn = -1;
     };
     struct Vibration {
         double at;                          // host time it started
@@ -65,7 +94,8 @@ public:
     explicit SimulatedHost(SimulatedHostOptions options = {});
 
     // Advances host time by real seconds: finishes due loads, runs the overlay's countdown
-    // (an ad that runs out counts as watched) and ends vibrations. Call once a frame.
+    // (an ad that runs out counts as watched), ends vibrations and an overstayed splash.
+    // Inside an Application with followAppClock this happens by itself at each delivery.
     void Update(double dt);
     double now() const { return mNow; }
     const SimulatedHostOptions& options() const { return mOptions; }
@@ -75,6 +105,13 @@ public:
     void WatchOverlay();
     // The player closes the overlay before the end: no reward.
     void CloseOverlay();
+    // One line for the window to print on the overlay ("Rewarded video - 12 s left ...").
+    std::string OverlayCaption() const;
+
+    // The next full-screen ad that gets shown ends this way, overriding options().outcome;
+    // several queue up, one per ad. Requests that find no ad loaded do not use one up.
+    void ScriptNextAd(SimulatedAdOutcome outcome);
+    std::size_t scriptedAds() const { return mScripted.size(); }
 
     bool splashShowing() const { return mSplash; }
     bool bannerShowing() const { return mAds[Index(AdKind::Banner)].state == LoadState::Ready; }
@@ -84,6 +121,9 @@ public:
     int activityCount() const { return mActivityCount; }
 
     bool vibrating() const { return mNow < mVibrateUntil; }
+    // How far to move the whole picture this frame to show the vibration as a shake, in
+    // reference-canvas pixels (720 x 1280); zero while nothing vibrates.
+    glm::vec2 ShakeOffset(float amplitude = 8.0f) const;
     const std::vector<Vibration>& vibrations() const { return mVibrations; }
     int pauseResumeCount() const { return mPauseResumes; }
 
@@ -100,6 +140,7 @@ protected:
     void DoCall(std::string_view method, std::span<const HostArg> args) override;
     bool DoCallBool(std::string_view method, std::span<const HostArg> args) override;
     std::string DoCallString(std::string_view method, std::span<const HostArg> args) override;
+    void OnDeliveryStart() override;
 
 private:
     enum class LoadState { Empty, Loading, Ready };
@@ -114,7 +155,8 @@ private:
     void Load(AdKind kind);
     void FinishLoad(AdKind kind);
     void Show(AdKind kind);
-    void Open(OverlayKind kind, double seconds);
+    void Open(OverlayKind kind, double seconds, double closeIn = -1);
+    SimulatedAdOutcome NextOutcome();
     void EndOverlay(bool watched);
     void RecordEvent(const std::string& name, const std::string& p1, const std::string& p2);
     void Send(std::string_view method, std::optional<std::string> arg = std::nullopt);
@@ -126,6 +168,7 @@ private:
     AdSlot mAds[4];
     std::optional<Overlay> mOverlay;
     bool mSplash = true;
+    std::deque<SimulatedAdOutcome> mScripted;
     int mActivityCount = 0;
     double mVibrateUntil = 0;
     std::vector<Vibration> mVibrations;

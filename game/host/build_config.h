@@ -19,7 +19,8 @@ struct BuildConfig {
 
 // The record from its JSON object; missing members keep their defaults, members of the wrong
 // type are logged. Null (logged) when `json` is not an object.
-std::shared_ptr<const BuildConfig> BuildConfigFromJson(const eng::Json& json, std::string_view what);
+std::shared_ptr<const BuildConfig> BuildConfigFromJson(const eng::Json& json,
+                                                       std::string_view what);
 // The record at a resource path; null (logged) when missing or not a record.
 std::shared_ptr<const BuildConfig> LoadBuildConfig(std::string_view path);
 

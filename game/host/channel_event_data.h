@@ -19,7 +19,10 @@ class ChannelEventData_LevelBegin : public IChannelEventData {
 public:
     std::int32_t Level = 0;
 
-    ChannelEventData_LevelBegin& SetLevel(std::int32_t v) { Level = v; return *this; }
+    ChannelEventData_LevelBegin& SetLevel(std::int32_t v) {
+        Level = v;
+        return *this;
+    }
 };
 
 class ChannelEventData_LevelEnd : public IChannelEventData {
@@ -29,17 +32,32 @@ public:
     std::int32_t Time = 0;  // milliseconds since the start button
     std::int32_t Resurrection_times = 0;
 
-    ChannelEventData_LevelEnd& SetLevel(std::int32_t v) { Level = v; return *this; }
-    ChannelEventData_LevelEnd& SetLevelResult(LevelResultType v) { LevelResult = v; return *this; }
-    ChannelEventData_LevelEnd& SetTime(std::int32_t v) { Time = v; return *this; }
-    ChannelEventData_LevelEnd& SetResurrectionTimes(std::int32_t v) { Resurrection_times = v; return *this; }
+    ChannelEventData_LevelEnd& SetLevel(std::int32_t v) {
+        Level = v;
+        return *this;
+    }
+    ChannelEventData_LevelEnd& SetLevelResult(LevelResultType v) {
+        LevelResult = v;
+        return *this;
+    }
+    ChannelEventData_LevelEnd& SetTime(std::int32_t v) {
+        Time = v;
+        return *this;
+    }
+    ChannelEventData_LevelEnd& SetResurrectionTimes(std::int32_t v) {
+        Resurrection_times = v;
+        return *this;
+    }
 };
 
 class ChannelEventData_TutorialBegin : public IChannelEventData {
 public:
     std::int32_t Level = 0;
 
-    ChannelEventData_TutorialBegin& SetLevel(std::int32_t v) { Level = v; return *this; }
+    ChannelEventData_TutorialBegin& SetLevel(std::int32_t v) {
+        Level = v;
+        return *this;
+    }
 };
 
 class ChannelEventData_TutorialEnd : public IChannelEventData {
@@ -47,8 +65,14 @@ public:
     std::int32_t Level = 0;
     std::optional<std::string> Action;
 
-    ChannelEventData_TutorialEnd& SetLevel(std::int32_t v) { Level = v; return *this; }
-    ChannelEventData_TutorialEnd& SetAction(std::optional<std::string> v) { Action = std::move(v); return *this; }
+    ChannelEventData_TutorialEnd& SetLevel(std::int32_t v) {
+        Level = v;
+        return *this;
+    }
+    ChannelEventData_TutorialEnd& SetAction(std::optional<std::string> v) {
+        Action = std::move(v);
+        return *this;
+    }
 };
 
 class ChannelEventData_PropsChange : public IChannelEventData {
@@ -59,9 +83,24 @@ public:
     std::optional<std::string> Source;
     std::int32_t Level = 0;
 
-    ChannelEventData_PropsChange& SetChangeType(PropsChangeType v) { ChangeType = v; return *this; }
-    ChannelEventData_PropsChange& SetPropType(std::optional<std::string> v) { PropType = std::move(v); return *this; }
-    ChannelEventData_PropsChange& SetNum(std::int32_t v) { mNum = v; return *this; }
-    ChannelEventData_PropsChange& SetSource(std::optional<std::string> v) { Source = std::move(v); return *this; }
-    ChannelEventData_PropsChange& SetLevel(std::int32_t v) { Level = v; return *this; }
+    ChannelEventData_PropsChange& SetChangeType(PropsChangeType v) {
+        ChangeType = v;
+        return *this;
+    }
+    ChannelEventData_PropsChange& SetPropType(std::optional<std::string> v) {
+        PropType = std::move(v);
+        return *this;
+    }
+    ChannelEventData_PropsChange& SetNum(std::int32_t v) {
+        mNum = v;
+        return *this;
+    }
+    ChannelEventData_PropsChange& SetSource(std::optional<std::string> v) {
+        Source = std::move(v);
+        return *this;
+    }
+    ChannelEventData_PropsChange& SetLevel(std::int32_t v) {
+        Level = v;
+        return *this;
+    }
 };

@@ -5,6 +5,7 @@
 #include "engine/core/time.h"
 #include "engine/resources/resources.h"
 #include "engine/routine/routine_scheduler.h"
+#include "game/audio/audio_center.h"
 #include "game/host/ad_result.h"
 #include "game/host/ssp_manager.h"
 #include "game/level/x_singleton.h"
@@ -46,7 +47,8 @@ void SkarroAdManager::OnDestroy() {
 void SkarroAdManager::Subscribe(SSPManager& b) {
     mSubscribedTo = &b;
     b.BannerLoadFailCallback.Subscribe(this, [this] {
-        StartReload(&SkarroAdManager::mLoadBanner, mDelayReloadTime_Banner, &SSPManager::LoadBanner);
+        StartReload(&SkarroAdManager::mLoadBanner, mDelayReloadTime_Banner,
+                    &SSPManager::LoadBanner);
     });
     b.InterstitialLoadFailCallback.Subscribe(this, [this] {
         StartReload(&SkarroAdManager::mLoadInterstitialAd, mDelayReloadTime_Interstitial,
@@ -54,18 +56,22 @@ void SkarroAdManager::Subscribe(SSPManager& b) {
     });
     b.InterstitialCloseCallback.Subscribe(this, [this] { OnInterstitialClose(); });
     b.RewardLoadFailCallback.Subscribe(this, [this] {
-        StartReload(&SkarroAdManager::mLoadRewardAd, mDelayReloadTime_RewardVideo, &SSPManager::LoadReward);
+        StartReload(&SkarroAdManager::mLoadRewardAd, mDelayReloadTime_RewardVideo,
+                    &SSPManager::LoadReward);
     });
     b.RewardShowFailedCallback.Subscribe(this, [this] { OnRewardShowFailed(); });
     b.GetRewardCallback.Subscribe(this, [this] { OnGetReward(); });
     b.RewardCloseCallback.Subscribe(this, [this] { OnRewardClose(); });
     b.AppOpenAdLoadFailCallback.Subscribe(this, [this] {
-        StartReload(&SkarroAdManager::mLoadAppOpenAd, mDelayReloadTime_AppOpenAd, &SSPManager::LoadAppOpenAd);
+        StartReload(&SkarroAdManager::mLoadAppOpenAd, mDelayReloadTime_AppOpenAd,
+                    &SSPManager::LoadAppOpenAd);
     });
     b.AppOpenAdCloseCallback.Subscribe(this, [this] { OnAppOpenAdClose(); });
     b.OnRealAppResumeCallback.Subscribe(this, [this] { OnRealAppResume(); });
-    b.OnReturnFromOtherActivityCallback.Subscribe(this, [this](std::int32_t n) { OnReturnFromOtherActivity(n); });
-    b.OnOtherActivityStartedCallback.Subscribe(this, [this](std::int32_t n) { OnOtherActivityStarted(n); });
+    b.OnReturnFromOtherActivityCallback.Subscribe(
+        this, [this](std::int32_t n) { OnReturnFromOtherActivity(n); });
+    b.OnOtherActivityStartedCallback.Subscribe(
+        this, [this](std::int32_t n) { OnOtherActivityStarted(n); });
 }
 
 void SkarroAdManager::Unsubscribe(SSPManager& b) {
@@ -88,7 +94,8 @@ void SkarroAdManager::CheckDevice() {
     const auto json = res ? res->LoadJson("Config/DeviceInfo") : nullptr;
     if (!json) return;
     mDeviceInfo = std::make_shared<const DeviceInfo>(DeviceInfo::FromJson(*json));
-    if (!mDeviceInfo->VELDO_DeviceList || !mDeviceInfo->Pardel_DeviceList || !mDeviceInfo->Umbo_DeviceList) {
+    if (!mDeviceInfo->VELDO_DeviceList || !mDeviceInfo->Pardel_DeviceList ||
+        !mDeviceInfo->Umbo_DeviceList) {
         eng::Log::Error("Infolist is Null");
         mDeviceInfo.reset();
         return;
@@ -117,7 +124,8 @@ bool SkarroAdManager::Waiting(eng::RoutineHandle handle) const {
 // ---- caller-facing ----
 
 bool SkarroAdManager::IsInterstitialLoaded() {
-    if (m_LastFullScreenAD_Time > 0 && GameClock() - m_LastFullScreenAD_Time < m_FullScreenAD_Interval)
+    if (m_LastFullScreenAD_Time > 0 &&
+        GameClock() - m_LastFullScreenAD_Time < m_FullScreenAD_Interval)
         return false;
     SSPManager* bridge = SSPManager::Instance;
     if (!bridge) return false;
@@ -127,21 +135,21 @@ bool SkarroAdManager::IsInterstitialLoaded() {
 }
 
 void SkarroAdManager::ShowInterstitial() {
-    // AudioCenter BGM_Pause() goes here once the sound centre exists.
+    AudioCenter::BGM_Pause();
     StartRoutine(ShowNextFrame(&SSPManager::ShowInterstitial));
 }
 
 bool SkarroAdManager::IsReadyVedioAd() {
     SSPManager* bridge = SSPManager::Instance;
-    if (!bridge) return false;
-    if (bridge->IsRewardLoaded()) return true;
-    bridge->LoadReward();
-    // The tip "video not ready" at Top goes here once the screen stack exists.
+    if (bridge && bridge->IsRewardLoaded()) return true;
+    if (bridge) bridge->LoadReward();
+    // Without a bridge the player still learns why the button did nothing.
+    SSPManager::ShowTopTip("video not ready");
     return false;
 }
 
 void SkarroAdManager::ShowVideoAd() {
-    // AudioCenter BGM_Pause() goes here once the sound centre exists.
+    AudioCenter::BGM_Pause();
     StartRoutine(ShowNextFrame(&SSPManager::ShowRewarded));
 }
 
@@ -201,12 +209,14 @@ void SkarroAdManager::SendEvent_PropsChange(const ChannelEventData_PropsChange* 
 
 // ---- slot handlers ----
 
-void SkarroAdManager::StartReload(eng::RoutineHandle SkarroAdManager::*field, float seconds, LoadCall load) {
+void SkarroAdManager::StartReload(eng::RoutineHandle SkarroAdManager::*field, float seconds,
+                                  LoadCall load) {
     if (Waiting(this->*field)) return;  // reports while one waits are dropped
     this->*field = StartRoutine(Reload(field, seconds, load));
 }
 
-eng::Routine SkarroAdManager::Reload(eng::RoutineHandle SkarroAdManager::*field, float seconds, LoadCall load) {
+eng::Routine SkarroAdManager::Reload(eng::RoutineHandle SkarroAdManager::*field, float seconds,
+                                     LoadCall load) {
     co_await eng::WaitSeconds{seconds};
     if (SSPManager* bridge = SSPManager::Instance) (bridge->*load)();
     this->*field = {};
@@ -230,14 +240,14 @@ void SkarroAdManager::TryRaiseInterstitialClose() {
 }
 
 void SkarroAdManager::OnInterstitialClose() {
-    // AudioCenter BGM_Continue() goes here once the sound centre exists.
+    AudioCenter::BGM_Continue();
     m_LastFullScreenAD_Time = GameClock();
     mIsInterstitialColseCallback = true;
     TryRaiseInterstitialClose();
 }
 
 void SkarroAdManager::OnRewardShowFailed() {
-    // AudioCenter BGM_Continue() goes here once the sound centre exists.
+    AudioCenter::BGM_Continue();
     EventParams params;
     params.Add(AdResult::Failed);
     XSingleton<EventManager>::Instance().SendListening(EventEnum::Ad_Fail, params);
@@ -245,9 +255,7 @@ void SkarroAdManager::OnRewardShowFailed() {
 
 void SkarroAdManager::OnGetReward() { Raise(EventEnum::Ad_Success); }
 
-void SkarroAdManager::OnRewardClose() {
-    // AudioCenter BGM_Continue() goes here once the sound centre exists.
-}
+void SkarroAdManager::OnRewardClose() { AudioCenter::BGM_Continue(); }
 
 void SkarroAdManager::OnAppOpenAdClose() { Raise(EventEnum::AppOpenAdClose); }
 

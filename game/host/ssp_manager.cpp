@@ -7,13 +7,15 @@
 #include "engine/core/services.h"
 #include "engine/host/host_channel.h"
 #include "engine/host/host_receivers.h"
-#include "engine/prefs/pref_store.h"
 #include "engine/render/camera.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
+#include "game/data/util.h"
 #include "game/fx/backdrop.h"
 #include "game/host/gp_event.h"
 #include "game/host/zeph_event.h"
+#include "game/ui/ui_manager.h"
+#include "game/ui/ui_tip.h"
 
 namespace {
 
@@ -34,14 +36,6 @@ std::optional<std::int32_t> ParseCount(const SSPManager::Arg& arg, const char* c
     return std::nullopt;
 }
 
-// The player's vibration switch. Read from the stored "_Vibrate" (default on), which the
-// settings write at once whenever they flip it.
-// TODO(data): read Util::CanVibrate once game/data provides it.
-bool VibrationOn() {
-    eng::PrefStore* prefs = eng::svc().prefs;
-    return !prefs || prefs->GetInt("_Vibrate", 1) != 0;
-}
-
 }  // namespace
 
 SSPManager::~SSPManager() {
@@ -50,12 +44,25 @@ SSPManager::~SSPManager() {
 
 const std::vector<std::string>& SSPManager::CallbackNames() {
     static const std::vector<std::string> names = {
-        "BannerLoadFail",         "InterstitialLoadFail",      "InterstitialClose",
-        "RewardLoadNotFinish",    "RewardLoadFail",            "RewardShowFailed",
-        "GetReward",              "RewardClose",               "OnAndroidReady",
-        "OnOtherActivityStarted", "OnReturnFromOtherActivity", "OnRealAppResume",
-        "OnMainActivityPaused",   "StopApp",                   "CorvaneSDKLoadComplete",
-        "CloseBannerRefreshScreen", "OpenBannerRefreshScreen",
+        "BannerLoadFail",
+        "InterstitialLoadFail",
+        "InterstitialClose",
+        "RewardLoadNotFinish",
+        "RewardLoadFail",
+        "RewardShowFailed",
+        "GetReward",
+        "RewardClose",
+        "OnAndroidReady",
+        "OnOtherActivityStarted",
+        "OnReturnFromOtherActivity",
+        "OnRealAppResume",
+        "OnMainActivityPaused",
+        "StopApp",
+        "CorvaneSDKLoadComplete",
+        "CloseBannerRefreshScreen",
+        "OpenBannerRefreshScreen",
+        "AppOpenAdLoadFail",
+        "AppOpenAdClose",
     };
     return names;
 }
@@ -82,10 +89,11 @@ void SSPManager::OnStart() {
 
 void SSPManager::OnDestroy() {
     ChannelEvent.reset();
-    for (auto* slot : {&BannerLoadFailCallback, &InterstitialLoadFailCallback, &InterstitialCloseCallback,
-                       &RewardLoadFailCallback, &RewardShowFailedCallback, &GetRewardCallback,
-                       &RewardCloseCallback, &AppOpenAdLoadFailCallback, &AppOpenAdCloseCallback,
-                       &OnRealAppResumeCallback})
+    for (auto* slot :
+         {&BannerLoadFailCallback, &InterstitialLoadFailCallback, &InterstitialCloseCallback,
+          &RewardLoadFailCallback, &RewardShowFailedCallback, &GetRewardCallback,
+          &RewardCloseCallback, &AppOpenAdLoadFailCallback, &AppOpenAdCloseCallback,
+          &OnRealAppResumeCallback})
         slot->Clear();
     OnOtherActivityStartedCallback.Clear();
     OnReturnFromOtherActivityCallback.Clear();
@@ -99,8 +107,9 @@ void SSPManager::GetAndroidJo() {
     if (AndroidJo) return;
     AndroidJo = eng::svc().host;
     if (!AndroidJo)
-        eng::Log::Warning("Error: no host activity channel (svc().host is null); "
-                          "ads, vibration and analytics are off");
+        eng::Log::Warning(
+            "Error: no host activity channel (svc().host is null); "
+            "ads, vibration and analytics are off");
 }
 
 Backdrop* SSPManager::BgScript() {
@@ -117,17 +126,23 @@ void SSPManager::ChooseChannel() {
     ChannelEvent.reset();
     if (!BuildConfigAgent) return;
     switch (BuildConfigAgent->ChannelType) {
-        case ChannelEnum::ZEPH: ChannelEvent = std::make_unique<ZEPHEvent>(); break;
-        case ChannelEnum::GP: ChannelEvent = std::make_unique<GPEvent>(); break;
-        default: break;
+        case ChannelEnum::ZEPH:
+            ChannelEvent = std::make_unique<ZEPHEvent>();
+            break;
+        case ChannelEnum::GP:
+            ChannelEvent = std::make_unique<GPEvent>();
+            break;
+        default:
+            break;
     }
 }
 
 void SSPManager::RegisterCallbacks() {
     eng::HostReceivers* receivers = eng::svc().hostReceivers;
     if (!receivers) {
-        eng::Log::Warning("SSPManager: no host receivers (svc().hostReceivers); the host's "
-                          "callbacks cannot reach the bridge");
+        eng::Log::Warning(
+            "SSPManager: no host receivers (svc().hostReceivers); the host's "
+            "callbacks cannot reach the bridge");
         return;
     }
     mReceiverNode = node().name();
@@ -151,6 +166,8 @@ void SSPManager::RegisterCallbacks() {
     on("CorvaneSDKLoadComplete", [this](const Arg&) { CorvaneSDKLoadComplete(); });
     on("CloseBannerRefreshScreen", [this](const Arg&) { CloseBannerRefreshScreen(); });
     on("OpenBannerRefreshScreen", [this](const Arg&) { OpenBannerRefreshScreen(); });
+    on("AppOpenAdLoadFail", [this](const Arg&) { AppOpenAdLoadFail(); });
+    on("AppOpenAdClose", [this](const Arg&) { AppOpenAdClose(); });
 }
 
 void SSPManager::UnregisterCallbacks() {
@@ -245,12 +262,12 @@ bool SSPManager::HasVibrator() {
 }
 
 void SSPManager::Vibrate(std::int64_t milliseconds) {
-    if (!VibrationOn() || !HasVibrator()) return;
+    if (!Util::CanVibrate || !HasVibrator()) return;
     AndroidJo->Call("vibrate", {milliseconds});
 }
 
 void SSPManager::VibrateRepeat(const std::vector<std::int64_t>& pattern, std::int32_t repeatTime) {
-    if (!VibrationOn() || !HasVibrator()) return;
+    if (!Util::CanVibrate || !HasVibrator()) return;
     AndroidJo->Call("vibrateRepeat", {pattern, repeatTime});
 }
 
@@ -259,13 +276,15 @@ void SSPManager::CancelVibrate() {
 }
 
 std::string SSPManager::GetMemoryInfo() {
-    const std::string reply = HostReady("getMemoryInfo") ? AndroidJo->CallString("getMemoryInfo") : "";
+    const std::string reply =
+        HostReady("getMemoryInfo") ? AndroidJo->CallString("getMemoryInfo") : "";
     if (reply.empty()) return "Error: no memory info";
     std::vector<std::string> fields;
     std::size_t start = 0;
     for (;;) {
         const std::size_t cut = reply.find('_', start);
-        fields.push_back(reply.substr(start, cut == std::string::npos ? std::string::npos : cut - start));
+        fields.push_back(
+            reply.substr(start, cut == std::string::npos ? std::string::npos : cut - start));
         if (cut == std::string::npos) break;
         start = cut + 1;
     }
@@ -284,9 +303,14 @@ void SSPManager::BannerLoadFail() { BannerLoadFailCallback.Fire(); }
 void SSPManager::InterstitialLoadFail() { InterstitialLoadFailCallback.Fire(); }
 void SSPManager::InterstitialClose() { InterstitialCloseCallback.Fire(); }
 
-void SSPManager::RewardLoadNotFinish() {
-    // The tip "video not ready" at Top goes here once the screen stack exists:
-    // UIManager GetUI<UITip>(), Appear(true), Show("video not ready", TipType::Top).
+void SSPManager::RewardLoadNotFinish() { ShowTopTip("video not ready"); }
+
+void SSPManager::ShowTopTip(std::string_view info) {
+    // Opened on top first, so the text lands on a tip that is already shown.
+    if (UITip* tip = UIManager::Instance().GetUI<UITip>()) {
+        tip->Appear(true);
+        tip->Show(info, TipType::Top);
+    }
 }
 
 void SSPManager::RewardLoadFail() { RewardLoadFailCallback.Fire(); }
@@ -295,7 +319,8 @@ void SSPManager::GetReward() { GetRewardCallback.Fire(); }
 void SSPManager::RewardClose() { RewardCloseCallback.Fire(); }
 
 void SSPManager::OnOtherActivityStarted(const Arg& count) {
-    if (const auto n = ParseCount(count, "OnOtherActivityStarted")) OnOtherActivityStartedCallback.Fire(*n);
+    if (const auto n = ParseCount(count, "OnOtherActivityStarted"))
+        OnOtherActivityStartedCallback.Fire(*n);
 }
 
 void SSPManager::OnReturnFromOtherActivity(const Arg& count) {
@@ -304,14 +329,17 @@ void SSPManager::OnReturnFromOtherActivity(const Arg& count) {
 }
 
 void SSPManager::OnRealAppResume() { OnRealAppResumeCallback.Fire(); }
+void SSPManager::AppOpenAdLoadFail() { AppOpenAdLoadFailCallback.Fire(); }
+void SSPManager::AppOpenAdClose() { AppOpenAdCloseCallback.Fire(); }
 
 void SSPManager::StopApp() {
     if (QuitHandler) {
         QuitHandler();
         return;
     }
-    eng::Log::Warning("SSPManager::StopApp: no quit handler installed; the program should set "
-                      "SSPManager::QuitHandler (e.g. to Application::Quit)");
+    eng::Log::Warning(
+        "SSPManager::StopApp: no quit handler installed; the program should set "
+        "SSPManager::QuitHandler (e.g. to Application::Quit)");
 }
 
 void SSPManager::CloseBannerRefreshScreen() {

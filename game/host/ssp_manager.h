@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/scene/component.h"
@@ -41,9 +42,9 @@ public:
     NotifySlot<> RewardShowFailedCallback;
     NotifySlot<> GetRewardCallback;
     NotifySlot<> RewardCloseCallback;
-    NotifySlot<> AppOpenAdLoadFailCallback;  // no host callback fires it yet
-    NotifySlot<> AppOpenAdCloseCallback;     // no host callback fires it yet
-    NotifySlot<std::int32_t> OnOtherActivityStartedCallback;     // the host's activity count
+    NotifySlot<> AppOpenAdLoadFailCallback;                   // host callback "AppOpenAdLoadFail"
+    NotifySlot<> AppOpenAdCloseCallback;                      // host callback "AppOpenAdClose"
+    NotifySlot<std::int32_t> OnOtherActivityStartedCallback;  // the host's activity count
     NotifySlot<std::int32_t> OnReturnFromOtherActivityCallback;  // the host's activity count
     NotifySlot<> OnRealAppResumeCallback;
 
@@ -75,7 +76,8 @@ public:
     void SimulatePauseResume();   // "simulatePauseResume"
     void HideSplash();            // "hideSplash"
     bool HasVibrator();           // "hasVibrator"
-    // With vibration on and a vibrator: "vibrate"(int64 ms). Two host calls, or none.
+    // With vibration on (Util::CanVibrate) and a vibrator: "vibrate"(int64 ms). Two host
+    // calls, or none.
     void Vibrate(std::int64_t milliseconds);
     // Same guard: "vibrateRepeat"(int64[] ms, int32), values passed unchanged.
     void VibrateRepeat(const std::vector<std::int64_t>& pattern, std::int32_t repeatTime);
@@ -102,9 +104,15 @@ public:
     void CorvaneSDKLoadComplete() {}
     void CloseBannerRefreshScreen();
     void OpenBannerRefreshScreen();
+    // The app-open ad's own two reports, so its reload and close event can work; a host
+    // that never sends them leaves both slots silent.
+    void AppOpenAdLoadFail();
+    void AppOpenAdClose();
 
     // The host callback names this bridge answers to.
     static const std::vector<std::string>& CallbackNames();
+    // The one-second tip with the text of key `info`, at the top, over every screen.
+    static void ShowTopTip(std::string_view info);
 
 private:
     void GetAndroidJo();

@@ -19,7 +19,8 @@ void ZEPHEvent::SendEvent_TutorialBegin(const ChannelEventData_TutorialBegin* ev
         eng::Log::Error("SendEvent_TutorialBegin: No EventData!!!");
         return;
     }
-    SendZEPHEvent(ZEPHEventAction::TUTORIAL_BEGIN, ActionZEPH_TutorialBegin{eventData->Level}.ToJson(), "");
+    SendZEPHEvent(ZEPHEventAction::TUTORIAL_BEGIN,
+                  ActionZEPH_TutorialBegin{eventData->Level}.ToJson(), "");
 }
 
 void ZEPHEvent::SendEvent_TutorialEnd(const ChannelEventData_TutorialEnd* eventData) {
@@ -36,7 +37,8 @@ void ZEPHEvent::SendEvent_LevelBegin(const ChannelEventData_LevelBegin* eventDat
         eng::Log::Error("SendEvent_LevelBegin: No EventData!!!");
         return;
     }
-    SendZEPHEvent(ZEPHEventAction::LEVEL_BEGIN, ActionZEPH_LevelBegin{eventData->Level}.ToJson(), "");
+    SendZEPHEvent(ZEPHEventAction::LEVEL_BEGIN, ActionZEPH_LevelBegin{eventData->Level}.ToJson(),
+                  "");
 }
 
 void ZEPHEvent::SendEvent_LevelEnd(const ChannelEventData_LevelEnd* eventData) {
@@ -44,7 +46,8 @@ void ZEPHEvent::SendEvent_LevelEnd(const ChannelEventData_LevelEnd* eventData) {
         eng::Log::Error("SendEvent_LevelEnd: No EventData!!!");
         return;
     }
-    const ActionZEPH_LevelEnd action{eventData->Level, static_cast<std::int32_t>(eventData->LevelResult),
+    const ActionZEPH_LevelEnd action{eventData->Level,
+                                     static_cast<std::int32_t>(eventData->LevelResult),
                                      eventData->Time, eventData->Resurrection_times};
     SendZEPHEvent(ZEPHEventAction::LEVEL_END, action.ToJson(), "");
 }

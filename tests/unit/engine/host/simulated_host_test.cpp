@@ -2,17 +2,17 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/log.h"
+#include "engine/core/services.h"
+#include "engine/core/time.h"
 
 namespace {
 
@@ -39,6 +39,7 @@ SimulatedHostOptions Quiet(float fill = 1.0f) {
     o.loadSeconds = 2.0;
     o.interstitialSeconds = 5.0;
     o.rewardedSeconds = 15.0;
+    o.splashSeconds = 0;
     return o;
 }
 
@@ -53,7 +54,7 @@ struct Fixture {
     SimulatedHost host;
 };
 
-TEST(SimulatedHostOptions, ReadsItemsAndKeepsDefaultsForBadOnes) {
+TEST(SimulatedHostOptions, ReadsItemsAndNamesEveryBadOne) {
     struct Case {
         const char* text;
         float fill;
@@ -61,35 +62,51 @@ TEST(SimulatedHostOptions, ReadsItemsAndKeepsDefaultsForBadOnes) {
         double video;
         bool vibrator;
         std::uint32_t seed;
-        const char* logged;  // nullptr: nothing logged
+        const char* error;  // nullptr: read cleanly
     };
     const SimulatedHostOptions d;
     const Case cases[] = {
         {"", d.fillRate, d.loadSeconds, d.rewardedSeconds, true, d.seed, nullptr},
         {"fill=0.8,load=2s", 0.8f, 2.0, d.rewardedSeconds, true, d.seed, nullptr},
-        {" fill = 0.25 , video=500ms, vibrator=off, seed=7 ", 0.25f, d.loadSeconds, 0.5, false, 7, nullptr},
+        {" fill = 0.25 , video=500ms, vibrator=off, seed=7 ", 0.25f, d.loadSeconds, 0.5, false, 7,
+         nullptr},
         {"load=3", d.fillRate, 3.0, d.rewardedSeconds, true, d.seed, nullptr},
         {"fill=1.5,load=4s", d.fillRate, 4.0, d.rewardedSeconds, true, d.seed, "fill=1.5"},
         {"load=-1s", d.fillRate, d.loadSeconds, d.rewardedSeconds, true, d.seed, "load=-1s"},
         {"load=2h", d.fillRate, d.loadSeconds, d.rewardedSeconds, true, d.seed, "load=2h"},
         {"fill", d.fillRate, d.loadSeconds, d.rewardedSeconds, true, d.seed, "'fill'"},
-        {"vibrator=maybe", d.fillRate, d.loadSeconds, d.rewardedSeconds, true, d.seed, "vibrator=maybe"},
+        {"vibrator=maybe", d.fillRate, d.loadSeconds, d.rewardedSeconds, true, d.seed,
+         "vibrator=maybe"},
         {"seed=-3", d.fillRate, d.loadSeconds, d.rewardedSeconds, true, d.seed, "seed=-3"},
-        {"speed=9,fill=0.5", 0.5f, d.loadSeconds, d.rewardedSeconds, true, d.seed, "unknown option 'speed'"},
+        {"seed=", d.fillRate, d.loadSeconds, d.rewardedSeconds, true, d.seed, "'seed='"},
+        {"speed=9,fill=0.5", 0.5f, d.loadSeconds, d.rewardedSeconds, true, d.seed,
+         "unknown option 'speed'"},
     };
     for (const Case& c : cases) {
         eng::Log::ClearRecent();
-        const SimulatedHostOptions o = eng::ParseSimulatedHostOptions(c.text);
+        const eng::SimulatedHostOptionsParse parsed = eng::ParseSimulatedHostOptions(c.text);
+        const SimulatedHostOptions& o = parsed.options;
         EXPECT_FLOAT_EQ(o.fillRate, c.fill) << c.text;
         EXPECT_DOUBLE_EQ(o.loadSeconds, c.load) << c.text;
         EXPECT_DOUBLE_EQ(o.rewardedSeconds, c.video) << c.text;
         EXPECT_EQ(o.hasVibrator, c.vibrator) << c.text;
         EXPECT_EQ(o.seed, c.seed) << c.text;
-        if (c.logged)
-            EXPECT_TRUE(eng::Log::Contains(c.logged, eng::LogLevel::Warning)) << c.text;
-        else
+        if (c.error) {
+            EXPECT_FALSE(parsed.ok()) << c.text;
+            EXPECT_THAT(parsed.error, ::testing::HasSubstr(c.error)) << c.text;
+            EXPECT_TRUE(eng::Log::Contains(c.error, eng::LogLevel::Error)) << c.text;
+        } else {
+            EXPECT_TRUE(parsed.ok()) << c.text << ": " << parsed.error;
             EXPECT_TRUE(eng::Log::Recent().empty()) << c.text;
+        }
     }
+    // Two bad items are both named; the outcome and the splash have keys too.
+    const auto two = eng::ParseSimulatedHostOptions("fill=2,outcome=close,splash=0,load=x");
+    EXPECT_THAT(two.error,
+                ::testing::AllOf(::testing::HasSubstr("fill=2"), ::testing::HasSubstr("load=x")));
+    EXPECT_EQ(two.options.outcome, eng::SimulatedAdOutcome::Close);
+    EXPECT_DOUBLE_EQ(two.options.splashSeconds, 0.0);
+    EXPECT_FALSE(eng::ParseSimulatedHostOptions("outcome=maybe").ok());
 }
 
 TEST(SimulatedHost, AnnouncesItselfAndPreloadsLikeAnAdSdk) {
@@ -119,9 +136,10 @@ TEST(SimulatedHost, LoadTakesTheSetTimeAndFailsWhenUnfilled) {
         const char* load;
         const char* failure;
     };
-    for (const Case c : {Case{"loadBannerAd", "BannerLoadFail"},
-                         Case{"loadInterstitialAd", "InterstitialLoadFail"},
-                         Case{"loadRewardAd", "RewardLoadFail"}}) {
+    for (const Case c :
+         {Case{"loadBannerAd", "BannerLoadFail"},
+          Case{"loadInterstitialAd", "InterstitialLoadFail"},
+          Case{"loadRewardAd", "RewardLoadFail"}, Case{"loadAppOpenAd", "AppOpenAdLoadFail"}}) {
         Fixture empty(Quiet(0.0f));
         empty.host.Call(c.load);
         empty.host.Call(c.load);  // a second request while one loads is not a second load
@@ -175,18 +193,25 @@ TEST(SimulatedHost, RewardedVideoPaysOnlyWhenWatchedToTheEnd) {
         std::vector<std::string> after;
     };
     const Case cases[] = {
-        {"countdown ran out", [](SimulatedHost& h) { h.Update(15.0); },
+        {"countdown ran out",
+         [](SimulatedHost& h) { h.Update(15.0); },
          {"GetReward", "RewardClose", "OnReturnFromOtherActivity(0)"}},
-        {"watched button", [](SimulatedHost& h) { h.WatchOverlay(); },
+        {"watched button",
+         [](SimulatedHost& h) { h.WatchOverlay(); },
          {"GetReward", "RewardClose", "OnReturnFromOtherActivity(0)"}},
-        {"closed early", [](SimulatedHost& h) { h.Update(14.9); h.CloseOverlay(); },
+        {"closed early",
+         [](SimulatedHost& h) {
+             h.Update(14.9);
+             h.CloseOverlay();
+         },
          {"RewardClose", "OnReturnFromOtherActivity(0)"}},
     };
     for (const Case& c : cases) {
         Fixture f;
         f.Ready("loadRewardAd");
         f.host.Call("showRewardAd");
-        EXPECT_THAT(Drain(f.host), ElementsAre("OnMainActivityPaused", "OnOtherActivityStarted(1)")) << c.how;
+        EXPECT_THAT(Drain(f.host), ElementsAre("OnMainActivityPaused", "OnOtherActivityStarted(1)"))
+            << c.how;
         ASSERT_TRUE(f.host.overlay()) << c.how;
         EXPECT_EQ(f.host.overlay()->kind, OverlayKind::Rewarded);
         c.act(f.host);
@@ -210,6 +235,115 @@ TEST(SimulatedHost, RewardedShowThatCannotHappenSaysWhy) {
     failing.host.Call("showRewardAd");
     EXPECT_THAT(Drain(failing.host), ElementsAre("RewardShowFailed"));
     EXPECT_FALSE(failing.host.overlay());
+
+    // A video asked for while another page is up cannot start, and stays loaded for later.
+    Fixture busy;
+    busy.Ready("loadRewardAd");
+    busy.host.Call("openPrivacyAgreement");
+    Drain(busy.host);
+    busy.host.Call("showRewardAd");
+    EXPECT_THAT(Drain(busy.host), ElementsAre("RewardShowFailed"));
+    EXPECT_TRUE(busy.host.IsLoaded(AdKind::Rewarded));
+}
+
+TEST(SimulatedHost, ScriptedOutcomesDecideTheNextAdsInTurn) {
+    Fixture f;
+    f.host.ScriptNextAd(eng::SimulatedAdOutcome::Close);
+    f.host.ScriptNextAd(eng::SimulatedAdOutcome::Fail);
+    f.host.ScriptNextAd(eng::SimulatedAdOutcome::Finish);
+
+    // A request that finds nothing loaded uses no script up.
+    f.host.Call("showRewardAd");
+    EXPECT_THAT(Drain(f.host), ElementsAre("RewardLoadNotFinish"));
+    EXPECT_EQ(f.host.scriptedAds(), 3u);
+
+    // Close: the simulated player presses close after closeAfterSeconds (1 s), no reward.
+    f.Ready("loadRewardAd");
+    f.host.Call("showRewardAd");
+    f.host.Update(0.9);
+    ASSERT_TRUE(f.host.overlay());
+    f.host.Update(0.1);
+    EXPECT_FALSE(f.host.overlay());
+    EXPECT_THAT(Drain(f.host), ElementsAre("OnMainActivityPaused", "OnOtherActivityStarted(1)",
+                                           "RewardClose", "OnReturnFromOtherActivity(0)"));
+
+    // Fail: nothing opens, and the video is used up.
+    f.Ready("loadRewardAd");
+    f.host.Call("showRewardAd");
+    EXPECT_FALSE(f.host.overlay());
+    EXPECT_FALSE(f.host.IsLoaded(AdKind::Rewarded));
+    EXPECT_THAT(Drain(f.host), ElementsAre("RewardShowFailed"));
+
+    // Finish: the whole countdown, then the reward.
+    f.Ready("loadRewardAd");
+    f.host.Call("showRewardAd");
+    f.host.Update(14.0);
+    ASSERT_TRUE(f.host.overlay());
+    f.host.Update(1.0);
+    EXPECT_THAT(Drain(f.host),
+                ElementsAre("OnMainActivityPaused", "OnOtherActivityStarted(1)", "GetReward",
+                            "RewardClose", "OnReturnFromOtherActivity(0)"));
+    EXPECT_EQ(f.host.scriptedAds(), 0u);
+}
+
+TEST(SimulatedHost, StandingOutcomeAppliesToEveryKind) {
+    struct Case {
+        eng::SimulatedAdOutcome outcome;
+        const char* load;
+        const char* show;
+        std::vector<std::string> callbacks;  // after 20 s
+    };
+    using O = eng::SimulatedAdOutcome;
+    const std::vector<std::string> opened = {"OnMainActivityPaused", "OnOtherActivityStarted(1)"};
+    auto with = [&](std::vector<std::string> tail) {
+        std::vector<std::string> all = opened;
+        all.insert(all.end(), tail.begin(), tail.end());
+        return all;
+    };
+    const Case cases[] = {
+        {O::Close, "loadInterstitialAd", "showInterstitialAd",
+         with({"InterstitialClose", "OnReturnFromOtherActivity(0)"})},
+        {O::Close, "loadAppOpenAd", "showAppOpenAd",
+         with({"AppOpenAdClose", "OnReturnFromOtherActivity(0)"})},
+        // An ad that cannot show still reports its close, with no activity around it.
+        {O::Fail, "loadInterstitialAd", "showInterstitialAd", {"InterstitialClose"}},
+        {O::Fail, "loadAppOpenAd", "showAppOpenAd", {"AppOpenAdClose"}},
+    };
+    for (const Case& c : cases) {
+        SimulatedHostOptions o = Quiet();
+        o.outcome = c.outcome;
+        Fixture f(o);
+        f.Ready(c.load);
+        f.host.Call(c.show);
+        f.host.Update(0.5);
+        EXPECT_EQ(f.host.overlay().has_value(), c.outcome == O::Close) << c.show;
+        f.host.Update(20.0);
+        EXPECT_FALSE(f.host.overlay()) << c.show;
+        EXPECT_EQ(Drain(f.host), c.callbacks) << c.show;
+        EXPECT_EQ(f.host.activityCount(), 0) << c.show;
+    }
+}
+
+TEST(SimulatedHost, FollowsTheApplicationsRealClock) {
+    eng::Time time;
+    eng::svc().time = &time;
+    Fixture f;
+    f.host.Call("loadBannerAd");
+    time.Advance(1.0);
+    EXPECT_TRUE(Drain(f.host).empty());
+    time.Advance(1.5);  // real time is not capped like a frame's delta
+    // The load ends as this delivery starts, so its callback comes in the same frame.
+    EXPECT_THAT(Drain(f.host), ElementsAre("OpenBannerRefreshScreen"));
+    EXPECT_DOUBLE_EQ(f.host.now(), 2.5);
+    EXPECT_TRUE(f.host.bannerShowing());
+
+    SimulatedHostOptions manual = Quiet();
+    manual.followAppClock = false;
+    Fixture g(manual);
+    time.Advance(5.0);
+    Drain(g.host);
+    EXPECT_DOUBLE_EQ(g.host.now(), 0.0);
+    eng::svc().time = nullptr;
 }
 
 TEST(SimulatedHost, BannerOpensAndClosesTheBackdropStrip) {
@@ -230,7 +364,7 @@ TEST(SimulatedHost, AppOpenPrivacySplashAndAppSwitch) {
     f.host.Call("showAppOpenAd");
     f.host.Update(4.0);
     EXPECT_THAT(Drain(f.host), ElementsAre("OnMainActivityPaused", "OnOtherActivityStarted(1)",
-                                           "OnReturnFromOtherActivity(0)"));
+                                           "AppOpenAdClose", "OnReturnFromOtherActivity(0)"));
 
     // The privacy page has no countdown: it waits for the player.
     f.host.Call("openPrivacyAgreement");
@@ -254,12 +388,34 @@ TEST(SimulatedHost, AppOpenPrivacySplashAndAppSwitch) {
     EXPECT_THAT(Drain(f.host), ElementsAre("OnMainActivityPaused", "OnRealAppResume", "StopApp"));
 }
 
-TEST(SimulatedHost, VibrationIsRecordedAndEnds) {
+TEST(SimulatedHost, SplashLeavesByItselfWhenTheGameNeverHidesIt) {
+    SimulatedHostOptions o = Quiet();
+    o.splashSeconds = 10;
+    Fixture f(o);
+    f.host.Update(9.9);
+    EXPECT_TRUE(f.host.splashShowing());
+    eng::Log::ClearRecent();
+    f.host.Update(0.1);
+    EXPECT_FALSE(f.host.splashShowing());
+    EXPECT_TRUE(eng::Log::Contains("hideSplash", eng::LogLevel::Warning));
+}
+
+TEST(SimulatedHost, VibrationIsRecordedShakesAndEnds) {
     Fixture f;
+    EXPECT_EQ(f.host.ShakeOffset(), glm::vec2(0.0f));
     EXPECT_TRUE(f.host.CallBool("hasVibrator"));
     f.host.Call("vibrate", {std::int64_t{150}});
     EXPECT_TRUE(f.host.vibrating());
-    f.host.Update(0.149);
+    bool moved = false;
+    for (int i = 0; i < 8; ++i) {
+        f.host.Update(0.016);
+        const glm::vec2 shake = f.host.ShakeOffset(8.0f);
+        EXPECT_LE(std::abs(shake.x), 8.0f);
+        EXPECT_LE(std::abs(shake.y), 8.0f);
+        moved = moved || shake != glm::vec2(0.0f);
+    }
+    EXPECT_TRUE(moved);
+    f.host.Update(0.149 - 8 * 0.016);
     EXPECT_TRUE(f.host.vibrating());
     f.host.Update(0.002);
     EXPECT_FALSE(f.host.vibrating());
@@ -296,7 +452,8 @@ TEST(SimulatedHost, CallsWithTheWrongSignatureAreLoggedAndIgnored) {
         {"vibrate", {std::int32_t{150}}},  // a 32-bit int is another signature on a phone
         {"vibrate", {}},
         {"vibrate", {std::int64_t{-5}}},
-        {"vibrateRepeat", {std::vector<std::int64_t>{100}, std::int32_t{3}}},  // repeat past the end
+        {"vibrateRepeat",
+         {std::vector<std::int64_t>{100}, std::int32_t{3}}},  // repeat past the end
         {"vibrateRepeat", {std::vector<std::int64_t>{}, std::int32_t{-1}}},
         {"RecordCorvaneEvent", {std::string("level_begin"), std::string("{}")}},
         {"loadBannerAd", {std::int64_t{1}}},
@@ -319,7 +476,8 @@ TEST(SimulatedHost, CallsWithTheWrongSignatureAreLoggedAndIgnored) {
 }
 
 TEST(SimulatedHost, MemoryInfoComesFromProc) {
-    const std::string meminfo = "MemTotal:       16384000 kB\nMemFree:  1 kB\nMemAvailable:    8192000 kB\n";
+    const std::string meminfo =
+        "MemTotal:       16384000 kB\nMemFree:  1 kB\nMemAvailable:    8192000 kB\n";
     const std::string status = "Name:\tskyhop\nVmSize:\t  204800 kB\nVmRSS:\t   51200 kB\n";
     EXPECT_EQ(eng::MemoryInfoText(meminfo, status), "16000.0MB_8000.0MB_50.0MB_200.0MB");
     EXPECT_EQ(eng::MemoryInfoText(meminfo, "Name:\tskyhop\n"), "");
@@ -332,14 +490,15 @@ TEST(SimulatedHost, MemoryInfoComesFromProc) {
 }
 
 TEST(SimulatedHost, AnalyticsAppendJsonLinesToTheDataFolder) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("skyhop-simhost-" + std::to_string(getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("skyhop-simhost-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     SimulatedHostOptions o = Quiet();
     o.dataDir = dir / "data";
     Fixture f(o);
     f.host.Update(1.5);
-    f.host.Call("RecordCorvaneEvent", {std::string("game_start"), std::string(""), std::string("")});
+    f.host.Call("RecordCorvaneEvent",
+                {std::string("game_start"), std::string(""), std::string("")});
     f.host.Call("RecordCorvaneEvent",
                 {std::string("level_begin"), std::string("{\"level\":3}"), std::string("")});
 
@@ -361,7 +520,8 @@ TEST(SimulatedHost, AnalyticsAppendJsonLinesToTheDataFolder) {
     g.host.Call("RecordCorvaneEvent", {std::string("b"), std::string(""), std::string("")});
     EXPECT_EQ(g.host.analyticsLines().size(), 2u);
     int warnings = 0;
-    for (const eng::LogLine& l : eng::Log::Recent()) warnings += l.text.find("cannot append") != std::string::npos;
+    for (const eng::LogLine& l : eng::Log::Recent())
+        warnings += l.text.find("cannot append") != std::string::npos;
     EXPECT_EQ(warnings, 1);
 }
 
