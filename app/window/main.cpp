@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "app/window/showcase.h"
+#include "engine/audio/sdl/sdl_audio_service.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/core/services.h"
@@ -193,6 +194,7 @@ int main(int argc, char** argv) {
     options.seed = static_cast<std::uint32_t>(seed);
     // The showcase saves nothing; only the game keeps preferences on disk.
     if (!showcase) options.prefsFile = eng::SqlitePrefStore::DefaultPath();
+    options.audio = std::make_unique<eng::SdlAudioService>();
     eng::Application app(std::move(options), std::move(backend));
     eng::RegisterEngineTypes();
     eng::RegisterMeshTypes();

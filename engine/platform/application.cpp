@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "engine/audio/null_audio_service.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -33,6 +34,7 @@ struct Application::Owned {
     std::unique_ptr<Clock> clock;
     std::unique_ptr<PrefStore> prefs;
     std::unique_ptr<HostChannel> host;
+    std::unique_ptr<AudioService> audio;
     HostReceivers receivers;
     Resources resources;
     Input input;
@@ -58,6 +60,7 @@ Application::Application(AppOptions options, std::unique_ptr<Backend> backend)
     }
     if (!o.prefs) o.prefs = std::make_unique<MemoryPrefStore>();
     o.host = options.host ? std::move(options.host) : std::make_unique<ScriptedHost>();
+    o.audio = options.audio ? std::move(options.audio) : std::make_unique<NullAudioService>();
     o.routines.Attach(o.scene);
     RegisterEngineTypes();
 
@@ -72,6 +75,7 @@ Application::Application(AppOptions options, std::unique_ptr<Backend> backend)
     mServices.prefs = o.prefs.get();
     mServices.resources = &o.resources;
     mServices.host = o.host.get();
+    mServices.audio = o.audio.get();
     mServices.hostReceivers = &o.receivers;
     mServices.eventSystem = &o.eventSystem;
     mServices.screen = &o.screen;
@@ -91,7 +95,10 @@ Application::~Application() {
 bool Application::Frame() {
     Owned& o = *mOwned;
     const bool running = mBackend->PollEvents(o.input, o.screen);
-    o.time.Advance(mBackend->NextFrameSeconds(o.screen));
+    const double real = mBackend->NextFrameSeconds(o.screen);
+    o.time.Advance(real);
+    // Real seconds: playing sounds run on the wall clock, not the capped game step.
+    o.audio->Update(real);
     o.host->DeliverQueued(o.receivers.Dispatcher());
     o.eventSystem.ProcessInput();
     o.scene.Update();

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/audio/audio_service.h"
+
 #include "engine/core/clock.h"
 #include "engine/core/services.h"
 #include "engine/host/host_channel.h"
@@ -25,6 +27,7 @@ struct AppOptions {
     std::unique_ptr<Clock> clock;        // null = the system clock
     std::unique_ptr<HostChannel> host;   // null = a ScriptedHost that answers nothing
     std::unique_ptr<PrefStore> prefs;    // overrides prefsFile when set
+    std::unique_ptr<AudioService> audio; // null = a NullAudioService that records plays
 };
 
 class Application {

@@ -1,6 +1,7 @@
 #include "game/scene/game_types.h"
 
 #include "engine/scene/type_registry.h"
+#include "game/audio/audio_types.h"
 #include "game/data/online_time_manager.h"
 #include "game/fx/backdrop.h"
 #include "game/fx/decor_element_order.h"
@@ -13,14 +14,22 @@
 #include "game/fx/scale_resolution.h"
 #include "game/fx/show_fps.h"
 #include "game/fx/texture_field.h"
+#include "game/host/host_types.h"
 #include "game/level/obj_effect_manager.h"
 #include "game/level/obj_platform_manager.h"
 #include "game/level/obj_role_manager.h"
+#include "game/rewards/reward_types.h"
+#include "game/ui/ui_types.h"
 
 void RegisterGameTypes() {
     static bool done = false;
     if (done) return;
     done = true;
+    // Screens inherit UIBase's fields, so the screen framework registers first.
+    RegisterUiTypes();
+    RegisterHostTypes();
+    RegisterAudioTypes();
+    RegisterRewardTypes();
     eng::TypeRegistry& r = eng::TypeRegistry::Get();
     r.Register<ObjPlatformManager>("ObjPlatformManager");
     r.Register<ObjEffectManager>("ObjEffectManager");

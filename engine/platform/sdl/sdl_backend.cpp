@@ -8,8 +8,10 @@
 #include <thread>
 #include <vector>
 
+#include "engine/audio/audio_service.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
+#include "engine/core/services.h"
 #include "engine/image/png_codec.h"
 #include "engine/input/input.h"
 #include "engine/render/gl/gl_renderer.h"
@@ -25,9 +27,9 @@ constexpr const char* kDriverFix =
     "Install the Mesa GL drivers (apt-get install libgl1-mesa-dri libegl-mesa0) or update the "
     "graphics driver";
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point t) {
+double Seconds(SteadyClock::time_point t) {
     return std::chrono::duration<double>(t.time_since_epoch()).count();
 }
 
@@ -182,6 +184,10 @@ void SdlBackend::HandleEvent(const SDL_Event& e, Input& input, Screen& screen) {
         break;
     case SDL_APP_WILLENTERBACKGROUND:
         mPointers.CancelAll(input);
+        if (svc().audio) svc().audio->SetPausedAll(true);
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        if (svc().audio) svc().audio->SetPausedAll(false);
         break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
@@ -219,11 +225,11 @@ double SdlBackend::NextFrameSeconds(const Screen& screen) {
         mSwapInterval = interval;
     }
     const bool vsync = interval > 0 && SDL_GL_GetSwapInterval() > 0;
-    const double wake = mPacer.WakeTime(Seconds(Clock::now()), screen.targetFrameRate, vsync);
-    const auto wakeAt = Clock::time_point(std::chrono::duration_cast<Clock::duration>(
+    const double wake = mPacer.WakeTime(Seconds(SteadyClock::now()), screen.targetFrameRate, vsync);
+    const auto wakeAt = SteadyClock::time_point(std::chrono::duration_cast<SteadyClock::duration>(
         std::chrono::duration<double>(wake)));
     std::this_thread::sleep_until(wakeAt);
-    return mPacer.Begin(Seconds(Clock::now()));
+    return mPacer.Begin(Seconds(SteadyClock::now()));
 }
 
 void SdlBackend::Draw(Scene& scene) {
@@ -235,7 +241,7 @@ void SdlBackend::Draw(Scene& scene) {
     // Read before the swap: the back buffer holds this frame only until then.
     if (mShotPending && (mFramesDrawn == mShotFrame || mQuitSeen)) WriteScreenshot(w, h);
     SDL_GL_SwapWindow(mWindow);
-    if (!mFirstPresent) mFirstPresent = Clock::now();
+    if (!mFirstPresent) mFirstPresent = SteadyClock::now();
 }
 
 void SdlBackend::RequestScreenshot(std::filesystem::path file, long frame) {
