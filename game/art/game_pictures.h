@@ -3,6 +3,7 @@
 //   Texture2D/UIIcon/<Model>       shop icon of the model file Mesh/<Model>
 //   Texture2D/UIMain/Countdown3, Countdown2, Countdown1, CountdownGo
 //   Texture2D/UIMain/Star, Box, BoxLid
+//   Texture2D/Effect/box_di, boxgai (red gift box and lid), box_di_green, box_gai_green
 //   Texture2D/Backdrop/Sky
 //   Texture2D/UI/Panel, Button     nine-slice (Sprite::border set), white: tinted by the Image
 //   Texture2D/UI/Dot, Particle
@@ -36,8 +37,9 @@ std::shared_ptr<eng::Texture> PaintModelIcon(eng::Resources& resources, std::str
 
 // The fixed pictures, one function each (sizes in the .cpp; tests check them).
 std::shared_ptr<eng::Texture> DrawStar();
-std::shared_ptr<eng::Texture> DrawGiftBox();
-std::shared_ptr<eng::Texture> DrawGiftBoxLid();
+// Red paper by default (platform gifts); green for role gifts.
+std::shared_ptr<eng::Texture> DrawGiftBox(bool green = false);
+std::shared_ptr<eng::Texture> DrawGiftBoxLid(bool green = false);
 std::shared_ptr<eng::Texture> DrawSkyBackdrop();
 std::shared_ptr<eng::Texture> DrawPanel();
 std::shared_ptr<eng::Texture> DrawButton();

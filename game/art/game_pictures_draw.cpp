@@ -63,17 +63,18 @@ std::shared_ptr<eng::Texture> DrawStar() {
     return p.ToTexture();
 }
 
-std::shared_ptr<eng::Texture> DrawGiftBox() {
+std::shared_ptr<eng::Texture> DrawGiftBox(bool green) {
     PicturePainter p(256, 256);
     const Shape body = Shape::RoundedRect({30, 44}, {226, 236}, 18);
     DrawToy(p, {.body = body,
-                .top = Rgb(0xFF6B8B),
-                .bottom = Rgb(0xE02F5E),
-                .outline = Rgb(0x8E1238),
+                .top = Rgb(green ? 0x6FD98A : 0xFF6B8B),
+                .bottom = Rgb(green ? 0x2FAE55 : 0xE02F5E),
+                .outline = Rgb(green ? 0x1B6E35 : 0x8E1238),
                 .outlineWidth = 8});
     // Shadow under the lid's rim, then a lighter left face for a little volume.
+    const auto shade = Rgb(green ? 0x145A2B : 0x7A0F30);
     p.DrawClipped(Shape::RoundedRect({20, 30}, {236, 70}, 4), body,
-                  Paint::Vertical(44, Alpha(Rgb(0x7A0F30), 0.45f), 70, Alpha(Rgb(0x7A0F30), 0.0f)));
+                  Paint::Vertical(44, Alpha(shade, 0.45f), 70, Alpha(shade, 0.0f)));
     p.DrawClipped(Shape::RoundedRect({30, 44}, {70, 236}, 0), body,
                   Paint::Linear({30, 0}, Alpha(kWhite, 0.22f), {70, 0}, Alpha(kWhite, 0.0f)));
     // The ribbon.
@@ -84,11 +85,11 @@ std::shared_ptr<eng::Texture> DrawGiftBox() {
     // Polka dots on the paper.
     for (const glm::vec2 c : {glm::vec2{62, 110}, glm::vec2{194, 110}, glm::vec2{78, 190},
                               glm::vec2{182, 196}, glm::vec2{58, 214}, glm::vec2{202, 160}})
-        p.DrawClipped(Shape::Circle(c, 11), body, Paint::Solid(Alpha(Rgb(0xFFD0DC), 0.9f)));
+        p.DrawClipped(Shape::Circle(c, 11), body, Paint::Solid(Alpha(Rgb(green ? 0xCFF5D8 : 0xFFD0DC), 0.9f)));
     return p.ToTexture();
 }
 
-std::shared_ptr<eng::Texture> DrawGiftBoxLid() {
+std::shared_ptr<eng::Texture> DrawGiftBoxLid(bool green) {
     PicturePainter p(256, 192);
     const Shape lid = Shape::RoundedRect({14, 104}, {242, 176}, 16);
     // The bow sits behind the lid's top edge: loops, their inner shade, then the knot.
@@ -104,9 +105,9 @@ std::shared_ptr<eng::Texture> DrawGiftBoxLid() {
     p.Draw(Shape::Ellipse({96, 80}, {24, 14}), Paint::Solid(Rgb(0xE09A12)), 2);
     p.Draw(Shape::Ellipse({160, 80}, {24, 14}), Paint::Solid(Rgb(0xE09A12)), 2);
     DrawToy(p, {.body = lid,
-                .top = Rgb(0xFF86A1),
-                .bottom = Rgb(0xE8386A),
-                .outline = Rgb(0x8E1238),
+                .top = Rgb(green ? 0x8BE6A0 : 0xFF86A1),
+                .bottom = Rgb(green ? 0x38B85E : 0xE8386A),
+                .outline = Rgb(green ? 0x1B6E35 : 0x8E1238),
                 .outlineWidth = 8});
     DrawSheen(p, lid, 0.45f);
     const Shape band = Shape::RoundedRect({106, 100}, {150, 180}, 2) & lid;

@@ -176,8 +176,9 @@ TEST_F(GamePicturesTest, NamesListEveryFixedPictureAndOneIconPerModel) {
                       names.end());
         }
     EXPECT_GE(models, 26);
-    EXPECT_NE(std::find(names.begin(), names.end(), "Texture2D/UIMain/CountdownGo"), names.end());
-    EXPECT_EQ(names.size(), 12u + models);
+    for (const char* fixed : {"Texture2D/UIMain/CountdownGo", "Texture2D/Effect/box_di_green", "Texture2D/Effect/boxgai"})
+        EXPECT_NE(std::find(names.begin(), names.end(), fixed), names.end()) << fixed;
+    EXPECT_EQ(names.size(), 16u + models);
 }
 
 // Every model file builds with something to draw, and its icon shows it.
