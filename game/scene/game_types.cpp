@@ -15,6 +15,7 @@
 #include "game/fx/show_fps.h"
 #include "game/fx/texture_field.h"
 #include "game/host/host_types.h"
+#include "game/i18n/i18n_types.h"
 #include "game/level/obj_effect_manager.h"
 #include "game/level/obj_platform_manager.h"
 #include "game/level/obj_role_manager.h"
@@ -29,6 +30,7 @@ void RegisterGameTypes() {
     RegisterUiTypes();
     RegisterHostTypes();
     RegisterAudioTypes();
+    RegisterI18nTypes();
     RegisterRewardTypes();
     eng::TypeRegistry& r = eng::TypeRegistry::Get();
     r.Register<ObjPlatformManager>("ObjPlatformManager");
