@@ -3,6 +3,7 @@
 #include "engine/scene/type_registry.h"
 #include "game/audio/audio_types.h"
 #include "game/data/online_time_manager.h"
+#include "game/diagnostics/diagnostics_types.h"
 #include "game/fx/backdrop.h"
 #include "game/fx/decor_element_order.h"
 #include "game/fx/frame_animation_ctr.h"
@@ -32,6 +33,7 @@ void RegisterGameTypes() {
     RegisterAudioTypes();
     RegisterI18nTypes();
     RegisterRewardTypes();
+    RegisterDiagnosticsTypes();
     eng::TypeRegistry& r = eng::TypeRegistry::Get();
     r.Register<ObjPlatformManager>("ObjPlatformManager");
     r.Register<ObjEffectManager>("ObjEffectManager");

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the diagnostics overlay with the template type registry.
+void RegisterDiagnosticsTypes();
