@@ -15,6 +15,8 @@
 #include "engine/platform/backend.h"
 #include "game/scene/game_types.h"
 
+#include "support/temp_dir.h"
+
 namespace fxtest {
 
 // Like the headless backend, but with any frame step, and the screen size is set once, as a
@@ -37,31 +39,7 @@ private:
     bool mSized = false;
 };
 
-class TempDir {
-public:
-    TempDir() {
-        static std::atomic<int> counter{0};
-        mPath = std::filesystem::temp_directory_path() /
-                ("skyhop-fx-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(mPath);
-        std::filesystem::create_directories(mPath);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(mPath, ec);
-    }
-    const std::filesystem::path& path() const { return mPath; }
-    // Writes `bytes` at `relative`, making its folders.
-    std::filesystem::path Write(const std::string& relative, const std::string& bytes) const {
-        const auto file = mPath / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-        return file;
-    }
-
-private:
-    std::filesystem::path mPath;
-};
+using TempDir = skytest::TempDir;
 
 struct AppSetup {
     int width = 720;

@@ -36,6 +36,8 @@
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_types.h"
 
+#include "support/temp_dir.h"
+
 namespace hosttest {
 
 // A headless backend whose next frame lasts `step` real seconds.
@@ -56,29 +58,7 @@ private:
     bool mSized = false;
 };
 
-class TempDir {
-public:
-    TempDir() {
-        static std::atomic<int> counter{0};
-        mPath = std::filesystem::temp_directory_path() /
-                ("skyhop-host-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(mPath);
-        std::filesystem::create_directories(mPath);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(mPath, ec);
-    }
-    const std::filesystem::path& path() const { return mPath; }
-    void Write(const std::string& relative, const std::string& text) const {
-        const auto file = mPath / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-    }
-
-private:
-    std::filesystem::path mPath;
-};
+using TempDir = skytest::TempDir;
 
 class HostTest : public ::testing::Test {
 protected:
