@@ -17,6 +17,7 @@
 #include "game/fx/texture_field.h"
 #include "game/host/host_types.h"
 #include "game/i18n/i18n_types.h"
+#include "game/level/level_types.h"
 #include "game/level/obj_effect_manager.h"
 #include "game/level/obj_platform_manager.h"
 #include "game/level/obj_role_manager.h"
@@ -34,6 +35,7 @@ void RegisterGameTypes() {
     RegisterI18nTypes();
     RegisterRewardTypes();
     RegisterDiagnosticsTypes();
+    RegisterLevelTypes();
     eng::TypeRegistry& r = eng::TypeRegistry::Get();
     r.Register<ObjPlatformManager>("ObjPlatformManager");
     r.Register<ObjEffectManager>("ObjEffectManager");

@@ -1,0 +1,75 @@
+#pragma once
+// What the level code (rules, platforms, tutorial layouts, fog, upgrades, camera follow) needs
+// of the run controller. GameManager derives from it, so the static run counters read as
+// GameManager::mSteps and the fields below are GameManager's own; the level code reaches the
+// controller through `current` and never includes the controller's header.
+//
+// The controller sets `current = this` when it is created (the first one wins) and the
+// destructor clears it, so a destroyed controller is never reached.
+#include "game/level/run_modes.h"
+
+namespace eng {
+class Node;
+}
+class Platform;
+
+class LaneController {
+public:
+    // The run controller of the scene, or null.
+    static inline LaneController* current = nullptr;
+
+    // --- run counters, process-wide ---
+    static inline int mSteps = 0;               // bounces since the run started or the last revive
+    static inline int mBounceSteps = 0;         // bounces in the run; decides the level end
+    static inline int mSpawnPlatformCount = 0;  // main rows placed in the run
+    static inline int mStepsForScale = 0;       // bounces since platforms were last restored
+    // Items of each kind placed so far (moving platforms included).
+    static inline int mMovePlatformCount = 0;
+    static inline int mPerfectCount = 0;
+    static inline int mResizeCount = 0;
+    static inline int mDiamondCount = 0;
+    static inline int mThornsCount = 0;
+    static inline int mSlowCount = 0;
+    static inline int mSpeedCount = 0;
+    static inline int mShieldCount = 0;
+    static inline int mJumpCount = 0;
+    static inline int mBigSizeCount = 0;
+    // Platform index that gets the next random resize item; kept across runs and revives.
+    static inline int mNextResizeItemStep = 0;
+    // Auto-jump steps left; above 0 while auto-jump runs.
+    static inline int mAutoJumpSteps = 0;
+    // z spacing of rows: row k stands at z = zDistance * (k - 1).
+    static inline float zDistance = 3.5f;
+
+    // Zeroes the ten item counters, mMovePlatformCount to mBigSizeCount (run reset, revive).
+    static void ZeroItemCounters();
+
+    // --- controller state the level code reads ---
+    float PlatScale = 1.0f;  // current shrink scale of the platforms; 1 at each start
+    TriplePlatform TriblePlatform = TriplePlatform::Open;  // editor-set
+    int SinglePlatform = 0;  // rows without children since the last switch
+    int OnePlatfromNum = 0;  // single rows to count before children are allowed
+    JumpMode jumpMode = JumpMode::NormalJump;
+    CameraMode cameraMode = CameraMode::Normal;
+    bool AutoCamera = true;   // the bounce's own z follow drives the camera
+    bool HasbeenFog = false;  // the fog of this run has been cleared; false again at restart
+    int diamond = 0;          // the player's diamond balance as shown
+
+    LaneController() = default;
+    LaneController(const LaneController&) = delete;
+    LaneController& operator=(const LaneController&) = delete;
+    virtual ~LaneController();
+
+    // Places platformTrans as the next main row (isChildPlatform false, Dir 0), or as a child
+    // beside its main platform (Dir 1 right, 2 left). Does nothing once the level's last row
+    // is placed or the run is over.
+    virtual void SpawnPlatform(eng::Node* platformTrans, bool isChildPlatform, int Dir) = 0;
+    // Counts a main row just placed as single or with children.
+    virtual void AddSinglePlatform(Platform* p) = 0;
+    // Shows `diamond` in the HUD's diamond text.
+    virtual void RefreshDiamondText() = 0;
+
+    // Once per run, at the start of the first bounce with StepNum >= 450, starts clearing the
+    // fog (UpgradeManager::ClearFog) and sets HasbeenFog.
+    void CheckStepsAsFog(int StepNum);
+};

@@ -1,0 +1,63 @@
+#include "game/level/small_pool.h"
+
+#include "engine/core/log.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/templates.h"
+#include "game/level/platform.h"
+
+SmallPool::~SmallPool() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void SmallPool::OnAwake() {
+    if (!Instance) Instance = this;
+}
+
+void SmallPool::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+Platform* SmallPool::GivePlatform(eng::Node* transform) {
+    while (!platforms.empty()) {
+        Platform* p = platforms.front().get();
+        if (!p || p->node().destroyPending()) {
+            platforms.pop_front();  // destroyed while parked (a scene reset)
+            continue;
+        }
+        p->node().SetActive(true);
+        p->node().SetParent(nullptr, true);
+        platforms.pop_front();
+        return p;
+    }
+
+    const Platform* source = transform ? transform->GetComponent<Platform>() : nullptr;
+    if (!source) {
+        eng::Log::Error(
+            "SmallPool::GivePlatform: the given node carries no Platform; no child made");
+        return nullptr;
+    }
+    eng::Node* copy = eng::Templates::Instantiate(source->mTemplate);
+    Platform* made = copy ? copy->GetComponent<Platform>() : nullptr;
+    if (!made) {
+        eng::Log::Error(eng::Cat("SmallPool::GivePlatform: template ", source->mTemplate,
+                                 " does not make a Platform; no child made"));
+        if (copy) copy->scene().Destroy(copy);
+        return nullptr;
+    }
+    // A copy looks like its source: same skin, same pad size.
+    if (source->mCurPlatform) made->WearSkin(*source->mCurPlatform);
+    if (eng::Node* pad = source->mPlaneGO.get()) made->ChangePlatformSize(pad->localScale());
+    made->mPerfectScaleValue = source->mPerfectScaleValue;
+    made->node().SetLocalScale(source->node().localScale());
+    return made;
+}
+
+void SmallPool::ReturnPool(Platform* platform) {
+    if (!platform) return;
+    platform->node().SetActive(false);
+    platform->MainPlatform = {};
+    platform->node().SetParent(&node(), true);
+    platform->HideItems();
+    platforms.push_back(platform);
+}
