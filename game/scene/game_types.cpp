@@ -15,6 +15,7 @@
 #include "game/fx/scale_resolution.h"
 #include "game/fx/show_fps.h"
 #include "game/fx/texture_field.h"
+#include "game/gameplay/gameplay_types.h"
 #include "game/host/host_types.h"
 #include "game/i18n/i18n_types.h"
 #include "game/level/level_types.h"
@@ -36,6 +37,7 @@ void RegisterGameTypes() {
     RegisterRewardTypes();
     RegisterDiagnosticsTypes();
     RegisterLevelTypes();
+    RegisterGameplayTypes();
     eng::TypeRegistry& r = eng::TypeRegistry::Get();
     r.Register<ObjPlatformManager>("ObjPlatformManager");
     r.Register<ObjEffectManager>("ObjEffectManager");

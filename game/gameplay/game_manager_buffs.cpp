@@ -1,0 +1,252 @@
+// GameManager: buffs and their effect nodes, auto-jump, and a landing's effect, sound and
+// vibration.
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/services.h"
+#include "engine/resources/resources.h"
+#include "engine/scene/node.h"
+#include "engine/scene/templates.h"
+#include "engine/ui/text.h"
+#include "game/audio/audio_center.h"
+#include "game/data/util.h"
+#include "game/fx/particle_auto_over.h"
+#include "game/gameplay/game_manager.h"
+#include "game/host/ssp_manager.h"
+#include "game/level/game_helper.h"
+#include "game/level/global_form.h"
+#include "game/level/obj_effect_manager.h"
+#include "game/level/platform.h"
+#include "game/level/x_singleton.h"
+#include "game/ui/event_manager.h"
+
+namespace {
+
+const glm::quat kIdentity(1.0f, 0.0f, 0.0f, 0.0f);
+
+}  // namespace
+
+// ------------------------------------------------------------------------------- buffs
+
+void GameManager::StartSpeedUpBuff() {
+    mSpeedSteps = kBuffSteps;
+    mSpeedFlag = kSpeedUpFlag;
+    ShowOrHideBuffEffect(BuffType::SpeedUp, true);
+    AudioCenter::playSound(AudioCenter::SoundSpeed);
+}
+
+void GameManager::StartSlowBuff() {
+    mSpeedSteps = kBuffSteps;
+    mSpeedFlag = kSlowFlag;
+    ShowOrHideBuffEffect(BuffType::Slow, true);
+    AudioCenter::playSound(AudioCenter::SoundSlow);
+}
+
+void GameManager::StartShieldBuff() {
+    mShieldSteps = kBuffSteps;
+    ShowOrHideBuffEffect(BuffType::Shield, true);
+    AudioCenter::playSound(AudioCenter::SoundShield);
+}
+
+eng::Node* GameManager::BuffEffectNode(eng::NodeRef& slot, const char* path,
+                                       const eng::NodeRef& anchor) {
+    if (eng::Node* n = slot.get(); n && !n->destroyPending()) return n;
+    if (mMissingTemplates.count(path)) return nullptr;
+    eng::Node* n = eng::Templates::Instantiate(path, anchor.get());
+    if (!n) {
+        mMissingTemplates.insert(path);
+        eng::Log::Error(eng::Cat("GameManager: buff effect ", path,
+                                 " not found under assets/; the buff runs without its effect"));
+        return nullptr;
+    }
+    n->SetLocalPosition(glm::vec3(0.0f));
+    n->SetLocalRotation(kIdentity);
+    n->SetLocalScale(glm::vec3(1.0f));
+    if (eng::Resources* res = eng::svc().resources) res->UnloadUnused();
+    slot = n;
+    return n;
+}
+
+void GameManager::ShowOrHideBuffEffect(BuffType type, bool show) {
+    auto set = [show](eng::Node* n) {
+        if (n) n->SetActive(show);
+    };
+    switch (type) {
+        case BuffType::SpeedUp: {
+            set(BuffEffectNode(mSpeedUpEffect, kSpeedUpEffect, SpeedUpPos));
+            set(effectSpeedLine.get());
+            if (show) {
+                eng::Node* slow = BuffEffectNode(mSlowEffect, kSlowEffect, SlowPos);
+                if (slow && slow->activeSelf()) slow->SetActive(false);
+            }
+            break;
+        }
+        case BuffType::Slow: {
+            set(BuffEffectNode(mSlowEffect, kSlowEffect, SlowPos));
+            if (show) {
+                eng::Node* fast = BuffEffectNode(mSpeedUpEffect, kSpeedUpEffect, SpeedUpPos);
+                if (fast && fast->activeSelf()) fast->SetActive(false);
+            }
+            break;
+        }
+        case BuffType::Shield:
+            set(BuffEffectNode(mShieldEffect, kShieldEffect, ShieldPos));
+            break;
+        case BuffType::AutoJump:
+            set(BuffEffectNode(mAutoJumpEffect, kAutoJumpEffect, AutoJumpPos));
+            break;
+        default:
+            break;
+    }
+}
+
+void GameManager::HideAllBuffEffect() {
+    for (eng::NodeRef* slot : {&mSlowEffect, &mShieldEffect, &mSpeedUpEffect, &mAutoJumpEffect})
+        if (eng::Node* n = slot->get()) n->SetActive(false);
+}
+
+// ------------------------------------------------------------------------------- auto-jump
+
+void GameManager::StartAutoJump() {
+    mAutoJumpSteps = GameHelper::AutoJumpStepMax;
+    SetActive(effectSpeedLine, true);
+    ShowOrHideBuffEffect(BuffType::AutoJump, true);
+    AudioCenter::playSound(AudioCenter::SoundAutoJump);
+    mLastTouchX = 0.0f;
+}
+
+void GameManager::EndAutoJump() {
+    if (eng::Text* caption = mAutoJumpText.get()) caption->text = ComboCaption();
+    SetActive(effectSpeedLine, false);
+    ShowOrHideBuffEffect(BuffType::AutoJump, false);
+    ResizePlatforms();
+
+    Platform* current = GetCurrPlatform();
+    if (!current) {
+        eng::Log::Warning(
+            "GameManager.EndAutoJump: no platform under the ball; the rows ahead stay where they "
+            "are");
+        return;
+    }
+    const int m = current->mIndex;
+    const int n = static_cast<int>(GlobalForm::Revive_Platform_Array_Number);
+    for (Platform* p : ListedPlatforms()) {
+        if (p->MainPlatform) continue;
+        const int i = p->mIndex;
+        if (i <= m || i >= m + n) continue;
+        if (i > m + 5)
+            p->ZeroXOff();
+        else
+            p->ZeroPosAndItem();
+    }
+}
+
+// ------------------------------------------------------------------------------- pickup effects
+
+void GameManager::ClearPickupObject() {
+    if (eng::Node* root = mUIRoot.get()) {
+        EventManager& bus = XSingleton<EventManager>::Instance();
+        for (std::size_t i = 0; i < root->childCount(); ++i)
+            if (eng::Node* child = root->child(i); child && child->CompareTag("pickup"))
+                bus.SendListening(EventEnum::PickUpEffect);
+    }
+    if (ObjEffectManager* pool = ObjEffectManager::Instance) pool->Clean();
+    SetActive(effectSpeedLine, false);
+    ShowOrHideBuffEffect(BuffType::SpeedUp, false);
+    ShowOrHideBuffEffect(BuffType::Slow, false);
+    ShowOrHideBuffEffect(BuffType::Shield, false);
+    ShowOrHideBuffEffect(BuffType::AutoJump, false);
+}
+
+eng::Node* GameManager::SpawnEffectFromPool(const std::string& path) {
+    ObjEffectManager* pool = ObjEffectManager::Instance;
+    eng::Node* fx = pool ? pool->Get(path) : nullptr;
+    if (!fx) {
+        if (mMissingTemplates.count(path)) return nullptr;
+        fx = eng::Templates::Instantiate(path);
+        if (!fx) {
+            mMissingTemplates.insert(path);
+            eng::Log::Error(eng::Cat("GameManager: effect ", path,
+                                     " not found under assets/; shown without it"));
+            return nullptr;
+        }
+        // The effect finds its way back to the pool under the path it was made from.
+        ParticleAutoOver* over = fx->GetComponent<ParticleAutoOver>();
+        if (!over) over = fx->AddComponent<ParticleAutoOver>();
+        over->Key = path;
+        if (eng::Resources* res = eng::svc().resources) res->UnloadUnused();
+    }
+    fx->SetLocalScale(glm::vec3(1.0f));
+    fx->SetRotation(kIdentity);
+    return fx;
+}
+
+void GameManager::PlayEffect(EffectType type, glm::vec3 pos, Platform* platform) {
+    const bool autoJump = mAutoJumpSteps > 0;
+    std::string name;
+    switch (type) {
+        case EffectType::GetRisize:
+            name = "effect_06";
+            break;
+        case EffectType::GetBigsize:
+            name = "effect_08";
+            break;
+        case EffectType::SkipThorns:
+            name = autoJump ? "Buff/CFX_Hit" : "effect_02";
+            break;
+        case EffectType::GetDiamond:
+            name = autoJump ? "Buff/CFX_Hit" : "effect_03";
+            break;
+        case EffectType::GetPerfect:
+            name = autoJump ? "Buff/CFX_Hit" : "effect_04";
+            break;
+        default:
+            name = autoJump ? "Buff/CFX_Hit" : "effect_01";
+            break;
+    }
+    eng::Node* fx = SpawnEffectFromPool("Prefab/" + name);
+    if (!fx) return;
+    eng::Node* anchor = platform ? platform->mEffectPos.get() : nullptr;
+    if (anchor) {
+        // Under the platform's anchor the effect sinks with the platform.
+        anchor->SetPosition(pos);
+        fx->SetParent(anchor, true);
+        fx->SetLocalPosition(glm::vec3(0.0f));
+    } else {
+        fx->SetParent(nullptr, true);
+        fx->SetPosition(pos);
+    }
+}
+
+void GameManager::PlaySound(EffectType type) {
+    if (!Util::CanSound) return;
+    int id = 0;
+    switch (type) {
+        case EffectType::Common:
+            id = AudioCenter::SoundJump;
+            break;
+        case EffectType::SkipThorns:
+            id = AudioCenter::SoundPerfect;
+            break;
+        case EffectType::GetDiamond:
+            id = AudioCenter::SoundDiamond;
+            break;
+        case EffectType::GetPerfect:
+            id = AudioCenter::SoundPerfect;
+            break;
+        case EffectType::GetRisize:
+            id = AudioCenter::SoundResize;
+            break;
+        case EffectType::Fall:
+            id = AudioCenter::SoundRelive;
+            break;
+        default:
+            return;  // big size plays its own sound at pickup
+    }
+    AudioCenter::playSound(id);
+}
+
+void GameManager::Vibrate(int milliseconds) {
+    if (!Util::CanVibrate) return;
+    if (SSPManager* bridge = SSPManager::Instance) bridge->Vibrate(milliseconds);
+}

@@ -1,0 +1,114 @@
+// Buffs last a number of bounces; their effect nodes show and hide with them.
+#include "game/gameplay/effect_rotate.h"
+#include "tests/unit/game/gameplay/gameplay_fixture.h"
+
+namespace {
+
+bool Shown(const eng::NodeRef& n) { return n && n->activeSelf(); }
+
+}  // namespace
+
+TEST_F(GameplayFixture, SpeedAndShieldBuffsLastTenSteps) {
+    Load(40);
+    gm->StartSpeedUpBuff();
+    gm->StartShieldBuff();
+    EXPECT_TRUE(Shown(gm->mSpeedUpEffect));
+    EXPECT_TRUE(Shown(gm->effectSpeedLine));
+    EXPECT_TRUE(Shown(gm->mShieldEffect));
+    EXPECT_EQ(gm->mSpeedUpEffect->parent(), gm->SpeedUpPos.get());
+
+    for (int i = 0; i < 9; ++i) gm->AddSteps();
+    EXPECT_EQ(gm->mSpeedSteps, 1);
+    EXPECT_EQ(gm->mShieldSteps, 1);
+    EXPECT_FLOAT_EQ(gm->mSpeedFlag, 1.2f);
+    EXPECT_TRUE(Shown(gm->mShieldEffect));
+
+    gm->AddSteps();
+    EXPECT_EQ(gm->mSpeedSteps, 0);
+    EXPECT_EQ(gm->mShieldSteps, 0);
+    EXPECT_FLOAT_EQ(gm->mSpeedFlag, 1.0f);
+    EXPECT_FALSE(Shown(gm->mSpeedUpEffect));
+    EXPECT_FALSE(Shown(gm->effectSpeedLine));
+    EXPECT_FALSE(Shown(gm->mShieldEffect));
+}
+
+TEST_F(GameplayFixture, SlowReplacesSpeedUpButLeavesTheSpeedLines) {
+    Load(40);
+    gm->StartSpeedUpBuff();
+    for (int i = 0; i < 3; ++i) gm->AddSteps();
+    gm->StartSlowBuff();
+    EXPECT_EQ(gm->mSpeedSteps, 10) << "a fresh 10 steps";
+    EXPECT_FLOAT_EQ(gm->mSpeedFlag, 0.0f);
+    EXPECT_FALSE(Shown(gm->mSpeedUpEffect));
+    EXPECT_TRUE(Shown(gm->mSlowEffect));
+    EXPECT_TRUE(Shown(gm->effectSpeedLine));
+
+    for (int i = 0; i < 10; ++i) gm->AddSteps();
+    EXPECT_FLOAT_EQ(gm->mSpeedFlag, 1.0f);
+    EXPECT_FALSE(Shown(gm->mSlowEffect));
+    EXPECT_TRUE(Shown(gm->effectSpeedLine)) << "only a speed-up or auto-jump end hides them";
+
+    gm->StartShieldBuff();
+    for (int i = 0; i < 4; ++i) gm->AddSteps();
+    gm->StartShieldBuff();
+    EXPECT_EQ(gm->mShieldSteps, 10) << "a second shield restarts the count";
+}
+
+TEST_F(GameplayFixture, ShieldProtectsNineLandingsAndNotTheTenth) {
+    Load(40);
+    for (int bounces : {9, 10}) {
+        SCOPED_TRACE(testing::Message() << bounces << " bounces after the pickup");
+        Reset();
+        StraightLane();
+        gm->StartShieldBuff();
+        for (int i = 0; i < bounces; ++i) gm->AddSteps();
+        Platform* p = Row(2);
+        Carry(p, ItemType::Thorns);
+        PlaceBall(p->mCurrItemGO->position().x, 3.5f);
+        gm->CheckIfPlayerIsGrounded();
+        EXPECT_EQ(gm->isGameOver, bounces == 10);
+        if (bounces == 9) {
+            EXPECT_EQ(gm->mShieldSteps, 1) << "skipping thorns does not use the shield up";
+        }
+    }
+}
+
+TEST_F(GameplayFixture, HidingBuffEffectsCreatesNone) {
+    Load(1);
+    gm->HideAllBuffEffect();
+    EXPECT_FALSE(gm->mShieldEffect);
+    EXPECT_FALSE(gm->mSlowEffect);
+    EXPECT_FALSE(gm->mSpeedUpEffect);
+    EXPECT_FALSE(gm->mAutoJumpEffect);
+
+    gm->StartShieldBuff();
+    const eng::NodeRef shield = gm->mShieldEffect;
+    gm->HideAllBuffEffect();
+    EXPECT_FALSE(shield->activeSelf());
+    gm->StartShieldBuff();
+    EXPECT_TRUE(gm->mShieldEffect == shield) << "made once, then reused";
+}
+
+TEST_F(GameplayFixture, LandingEffectComesFromThePoolAndSinksWithThePlatform) {
+    Load(40);
+    StraightLane();
+    Platform* p = Row(2);
+    PlaceBall(0.0f, 3.5f);
+    gm->CheckIfPlayerIsGrounded();
+    eng::Node* anchor = p->mEffectPos.get();
+    ASSERT_NE(anchor, nullptr);
+    ASSERT_GT(anchor->childCount(), 0u) << "effect_01 is attached under the platform's anchor";
+    EXPECT_TRUE(anchor->child(0)->GetComponent<ParticleAutoOver>() != nullptr);
+    EXPECT_EQ(anchor->child(0)->GetComponent<ParticleAutoOver>()->Key, "Prefab/effect_01");
+}
+
+TEST_F(GameplayFixture, EffectRotateTurnsOnRealTimeWhileTheGameIsSlowed) {
+    Load(1);
+    eng::Node* fx = app->services().scene->CreateNode("Spinner");
+    auto* spin = fx->AddComponent<EffectRotate>();
+    spin->SpeedY = 90.0f;
+    app->services().time->SetTimeScale(0.0f);
+    Frames(60);
+    app->services().time->SetTimeScale(1.0f);
+    EXPECT_NEAR(fx->localEulerAngles().y, 90.0f, 2.0f);
+}

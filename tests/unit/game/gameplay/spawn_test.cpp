@@ -1,0 +1,125 @@
+// Platform spawning: where rows go, child platforms, the finish row, shrinking and restoring,
+// and finding the platforms around the ball.
+#include "game/level/level_form.h"
+#include "game/level/small_pool.h"
+#include "tests/unit/game/gameplay/gameplay_fixture.h"
+
+TEST_F(GameplayFixture, RandomRowsNeverLieFurtherOutThanThePreviousOne) {
+    Load(40);
+    LevelForm::mLevelDict.clear();  // no table rows: every row follows the random rules
+    Reset();
+    std::vector<Platform*> rows;
+    for (int k = 1; k <= 20; ++k) rows.push_back(Row(k));
+    for (Platform* p : rows) ASSERT_NE(p, nullptr);
+    EXPECT_EQ(gm->SinglePlatform, 20) << "rows built at the reset count as single rows";
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const float prev = rows[i - 1]->node().position().x;
+        const float x = rows[i]->node().position().x;
+        SCOPED_TRACE(testing::Message() << "row " << i + 1 << " x " << x << " after " << prev);
+        EXPECT_GE(x, -1.0f);  // step 0: the range is [-1, 1]
+        EXPECT_LE(x, 1.0f);
+        if (prev < 0.0f) {
+            EXPECT_GE(x, prev);
+        }
+        if (prev > 0.0f) {
+            EXPECT_LE(x, prev);
+        }
+    }
+}
+
+TEST_F(GameplayFixture, TableRowsTakeTheirRangeAndRowOneCarriesNothing) {
+    Load(11);
+    const int rows = std::min(LevelForm::GetStepCount(), 20);
+    ASSERT_GT(rows, 1) << "the level table has rows";
+    EXPECT_EQ(Row(1)->mItemType, ItemType::Non);
+    for (int k = 1; k <= rows; ++k) {
+        SCOPED_TRACE(k);
+        const auto info = LevelForm::GetStepInfoByID(k);
+        ASSERT_TRUE(info.has_value());
+        const float x = Row(k)->node().position().x;
+        EXPECT_GE(x, std::min(info->xOffsetMin, info->xOffsetMax) - 1e-5f);
+        EXPECT_LE(x, std::max(info->xOffsetMin, info->xOffsetMax) + 1e-5f);
+    }
+}
+
+TEST_F(GameplayFixture, TheFinishRowStandsAtTheCentreAndEndsPlacing) {
+    Load(40);
+    const int N = GameHelper::GetNumberOfPlatform();
+    GameManager::mSpawnPlatformCount = N - 1;
+    Platform* p = Row(5);
+    gm->SpawnPlatform(&p->node(), false, 0);
+    EXPECT_EQ(GameManager::mSpawnPlatformCount, N);
+    EXPECT_FLOAT_EQ(p->node().position().x, 0.0f);
+    EXPECT_FLOAT_EQ(p->node().position().z, 3.5f * static_cast<float>(N - 1));
+    EXPECT_TRUE(p->mFlagGO->activeSelf());
+
+    Platform* q = Row(6);
+    const glm::vec3 before = q->node().position();
+    gm->SpawnPlatform(&q->node(), false, 0);
+    EXPECT_EQ(q->node().position(), before) << "nothing is placed after the finish row";
+}
+
+TEST_F(GameplayFixture, ChildPlatformsStandBesideTheirRowWithoutTakingARow) {
+    Load(35);
+    ASSERT_NE(SmallPool::Instance, nullptr);
+    Platform* main = Row(4);
+    const int count = GameManager::mSpawnPlatformCount;
+    main->BornChildPlatfrom();
+    ASSERT_TRUE(main->other1);
+    EXPECT_EQ(GameManager::mSpawnPlatformCount, count);
+    const glm::vec3 m = main->node().position();
+    const glm::vec3 right = main->other1->node().position();
+    EXPECT_FLOAT_EQ(right.z, m.z);
+    EXPECT_GE(right.x - m.x, 2.7f);
+    EXPECT_LE(right.x - m.x, 4.0f);
+    if (main->other2) {
+        const float left = main->other2->node().position().x - m.x;
+        EXPECT_GE(left, -4.0f);
+        EXPECT_LE(left, -2.7f);
+    }
+    const auto listed = gm->ListedPlatforms();
+    EXPECT_NE(std::find(listed.begin(), listed.end(), main->other1.get()), listed.end());
+}
+
+TEST_F(GameplayFixture, ShrinkingFollowsTheLevelState) {
+    struct Case {
+        int level;
+        float scale;
+    };
+    const Case cases[] = {{10, 0.6f}, {30, 0.55f}, {50, 0.5f}};
+    Load(10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        store->SetInt("ENDLESS_LEVEL", c.level);
+        Reset();
+        GameManager::mStepsForScale = 45;
+        gm->ScalePlatforms();
+        EXPECT_NEAR(gm->PlatScale, c.scale, 1e-5f);
+        EXPECT_NEAR(Row(3)->node().localScale().x, c.scale, 1e-5f);
+        EXPECT_FLOAT_EQ(Row(3)->node().localScale().y, 1.0f);
+
+        gm->ResizePlatforms();
+        EXPECT_EQ(GameManager::mStepsForScale, 0);
+        EXPECT_NEAR(gm->PlatScale, c.scale, 1e-5f) << "restoring leaves PlatScale";
+        Seconds(0.25f);
+        EXPECT_NEAR(Row(3)->node().localScale().x, 1.0f, 1e-4f);
+    }
+}
+
+TEST_F(GameplayFixture, FindingThePlatformsAroundTheBall) {
+    Load(40);
+    PlaceBall(Row(3)->node().position().x, 7.0f);
+    ASSERT_EQ(gm->GetCurrPlatform(), Row(3));
+    Platform* next = gm->GetNextPlatform();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->mIndex, Row(3)->mIndex + 1);
+
+    PlaceBall(0.0f, 5.0f);  // between rows
+    EXPECT_EQ(gm->GetCurrPlatform(), nullptr);
+    next = gm->GetNextPlatform();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->mIndex + 1, Platform::Index) << "the newest main row";
+
+    gm->PlatformLargen();
+    EXPECT_TRUE(eng::Log::Contains("###", eng::LogLevel::Error));
+}
