@@ -378,6 +378,7 @@ void GameManager::StartTheGame() {
     PlatScale = 1.0f;
     AutoCamera = true;
     if (gameIsStarted) return;
+    lastEndCause = RunEndCause::None;
     PlayerMove();
     cameraMode = CameraMode::Normal;
     gameIsStarted = true;

@@ -110,6 +110,7 @@ public:
     GameState gameState = GameState::lobby;
     bool gameIsStarted = false;  // the bounce loop runs for this run
     bool isGameOver = false;     // the run has ended; stops judging, scoring and steering
+    RunEndCause lastEndCause = RunEndCause::None;  // why the last run ended, for tools and logs
     int point = 0;
     int earnedDiamond = 0;
     int pointIncreaseValue = 1;         // points for the next landing

@@ -182,6 +182,7 @@ void GameManager::SuccessRace() {
     if (IsPlayerFirstPlay) GameHelper::RecordNewPlayerLevel();
     gameState = GameState::end;
     isGameOver = true;
+    lastEndCause = RunEndCause::Passed;
     HideTeachFinger();
     for (Platform* p : ListedPlatforms()) p->StopAllRoutines();
     Util::SetDiamond(diamond);

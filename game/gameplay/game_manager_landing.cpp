@@ -74,6 +74,7 @@ void GameManager::CheckIfPlayerIsGrounded() {
         physics &&
         physics->Raycast(ball->position(), ball->TransformDirection({0.0f, -1.0f, 0.0f}), hit);
     if (!grounded || !hit.node) {
+        lastEndCause = RunEndCause::Fell;
         GameOver();
         mAutoJumpSteps = 0;
         return;
@@ -120,6 +121,7 @@ void GameManager::CheckIfPlayerIsGrounded() {
         case ItemType::Thorns:
             if (tag == "thorns" && mShieldSteps <= 0 && mAutoJumpSteps <= 0) {
                 PlayerEndRotate();
+                lastEndCause = RunEndCause::Thorns;
                 GameOver();
                 return;
             }

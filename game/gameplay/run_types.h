@@ -19,3 +19,6 @@ enum class EffectType : std::int32_t {
 
 // Normal: a turn about the vertical; ReSize: a forward roll.
 enum class PropType : std::int32_t { Normal = 0, ReSize = 1 };
+
+// Why a run ended, as the tools report it.
+enum class RunEndCause { None, Fell, Thorns, Passed };

@@ -1,0 +1,49 @@
+#include "game/ui/ui_teach.h"
+
+#include "engine/core/log.h"
+#include "engine/scene/node.h"
+#include "engine/tween/tween.h"
+#include "game/data/util.h"
+#include "game/gameplay/game_manager.h"
+
+void UITeach::OnAwake() {
+    if (eng::Image* hand = ImageHand.get()) mHandPosX = hand->node().localPosition().x;
+    Handler("BtnOk", [this] { OnBtnOK(); });
+}
+
+void UITeach::OnAppear() {
+    UIBase::OnAppear();
+    eng::Image* hand = ImageHand.get();
+    if (!hand) return;
+    eng::Node* n = &hand->node();
+    eng::Tween::Kill(n);
+    glm::vec3 p = n->localPosition();
+    p.x = mHandPosX;
+    n->SetLocalPosition(p);
+    eng::Tween::LocalMoveX(n, mHandPosX + kHandTravel, kHandSeconds)
+        .SetEase(eng::Ease::Linear)
+        .SetLoops(-1, eng::LoopType::Yoyo);
+}
+
+void UITeach::OnDisAppear() {
+    UIBase::OnDisAppear();
+    if (eng::Image* hand = ImageHand.get()) eng::Tween::Kill(&hand->node());
+}
+
+void UITeach::LanguageChangeShow() {
+    SetLocalized(TxtHold.get(), "HOLD AND DRAG TO MOVE");
+    SetLocalized(TxtLeft.get(), "L");
+    SetLocalized(TxtRight.get(), "R");
+    SetLocalized(TxtOk.get(), "OK");
+}
+
+void UITeach::OnBtnOK() {
+    Util::SaveTutorialFinished();
+    DisAppear();
+    if (GameManager* game = GameManager::instance) {
+        game->ShowGameStartCountDown();
+    } else {
+        eng::Log::Error(
+            "UITeach::OnBtnOK: no GameManager in the scene; the countdown cannot start");
+    }
+}
