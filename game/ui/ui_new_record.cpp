@@ -41,8 +41,8 @@ void UnloadUnused() {
 }  // namespace
 
 void UINewRecord::OnAwake() {
-    Handler("BtnContinue", [this] { OnCloseNewRecordUI(); });
-    Handler("BtnBuy", [this] { OnClickBuy(); });
+    Handler("OnCloseNewRecordUI", [this] { OnCloseNewRecordUI(); });
+    Handler("OnClickBuy", [this] { OnClickBuy(); });
 }
 
 void UINewRecord::Init(const UIParams* params) {

@@ -62,8 +62,8 @@ void UIPassedReward::OnAwake() {
     mPointLevel1 = ZAngle(TransPointLevel_1.get());
     mPointLevel2 = ZAngle(TransPointLevel_2.get());
     mPointLevel3 = ZAngle(TransPointLevel_3.get());
-    Handler("BtnHit", [this] { OnBtnVideo(); });
-    Handler("BtnNoThanks", [this] { OnBtnThanks(); });
+    Handler("OnBtnVideo", [this] { OnBtnVideo(); });
+    Handler("OnBtnThanks", [this] { OnBtnThanks(); });
 }
 
 void UIPassedReward::OnAppear() {

@@ -14,8 +14,8 @@
 #include "game/ui/screen_types.h"
 
 void UIRevive::OnAwake() {
-    Handler("BtnRevive", [this] { OnBtnRevive(); });
-    Handler("BtnRestart", [this] { OnBtnRestart(); });
+    Handler("OnBtnRevive", [this] { OnBtnRevive(); });
+    Handler("OnBtnRestart", [this] { OnBtnRestart(); });
 }
 
 void UIRevive::OnAppear() {

@@ -43,13 +43,13 @@ void UIStart::OnAwake() {
     Bus().AddListening(EventEnum::CloseSetMenu, this,
                        [this](const EventParams* p) { CloseSetMenuCallback(p); });
 
-    Handler("BtnStart", [this] { OnBtnStart(); });
-    Handler("BtnOpenSet", [this] { OnOpenSet(); });
-    Handler("BtnCloseSet", [this] { OnCloseSet(); });
-    Handler("BtnUpgrade", [this] { OnBtnUpgrade(); });
-    Handler("BtnVibrate", [this] { OnBtnVibrate(); });
-    Handler("BtnSound", [this] { OnBtnSound(); });
-    Handler("BtnLanguage", [this] { OnBtnLanguageChange(); });
+    Handler("OnBtnStart", [this] { OnBtnStart(); });
+    Handler("OnOpenSet", [this] { OnOpenSet(); });
+    Handler("OnCloseSet", [this] { OnCloseSet(); });
+    Handler("OnBtnUpgrade", [this] { OnBtnUpgrade(); });
+    Handler("OnBtnVibrate", [this] { OnBtnVibrate(); });
+    Handler("OnBtnSound", [this] { OnBtnSound(); });
+    Handler("OnBtnLanguageChange", [this] { OnBtnLanguageChange(); });
     Handler("BtnExit", [this] { BtnExit(); });
 }
 

@@ -8,7 +8,7 @@
 
 void UITeach::OnAwake() {
     if (eng::Image* hand = ImageHand.get()) mHandPosX = hand->node().localPosition().x;
-    Handler("BtnOk", [this] { OnBtnOK(); });
+    Handler("OnBtnOK", [this] { OnBtnOK(); });
 }
 
 void UITeach::OnAppear() {

@@ -43,14 +43,14 @@ TEST_F(NewRecordTest, ShowsTheScoreAndOffersBothKindsWithTheirIcons) {
 TEST_F(NewRecordTest, ContinueComesAfterOneAndAHalfSecondsAndLeadsToTheLobby) {
     Open(50);
     StepSeconds(1.4f);
-    EXPECT_EQ(FindHandler(record->node(), "BtnContinue"), nullptr);  // hidden: cannot be pressed
+    EXPECT_EQ(FindHandler(record->node(), "OnCloseNewRecordUI"), nullptr);  // hidden: cannot be pressed
     StepSeconds(0.2f);
     ASSERT_TRUE(Shown(record->TransBtnClose));
     EXPECT_GE(record->TransBtnClose->localScale().x, 0.5f);  // growing from half size
     EXPECT_LT(record->TransBtnClose->localScale().x, 1.0f);
     StepSeconds(0.6f);
     EXPECT_NEAR(record->TransBtnClose->localScale().x, 1.0f, 1e-4f);
-    ASSERT_TRUE(Press(record, "BtnContinue"));
+    ASSERT_TRUE(Press(record, "OnCloseNewRecordUI"));
     EXPECT_FALSE(record->IsAppear());
     auto* lobby = UIManager::Instance().TryGetUI<UIStart>();
     ASSERT_NE(lobby, nullptr);

@@ -101,7 +101,7 @@ TEST_F(PassedRewardTest, NoThanksPaysTenOnePerStarThenRestartsAfterThreeTenths) 
     const int before = Util::GetDiamond();
     Open(1);
     StepSeconds(0.3f);
-    ASSERT_TRUE(Press(reward, "BtnNoThanks"));
+    ASSERT_TRUE(Press(reward, "OnBtnThanks"));
     EXPECT_FALSE(Shown(reward->m_Btn1));
     EXPECT_FALSE(Shown(reward->m_Btn2));
     EXPECT_FALSE(Shown(reward->ObjStarContent));
@@ -133,7 +133,7 @@ TEST_F(PassedRewardTest, AGrantedVideoPaysTheZoneThePointerStandsIn) {
         const int before = Util::GetDiamond();
         Open(1);
         StepSeconds(0.3f);
-        ASSERT_TRUE(Press(reward, "BtnHit"));
+        ASSERT_TRUE(Press(reward, "OnBtnVideo"));
         Step(2);
         reward->TransPointRoot->SetLocalRotation(c.border->localRotation());
         Send(EventEnum::Ad_Success);
@@ -153,7 +153,7 @@ TEST_F(PassedRewardTest, HitWithoutAVideoPaysNothingAndGivesUpAfterOneAndAHalfSe
     const int before = Util::GetDiamond();
     Open(1);
     StepSeconds(0.3f);
-    ASSERT_TRUE(Press(reward, "BtnHit"));
+    ASSERT_TRUE(Press(reward, "OnBtnVideo"));
     StepSeconds(1.4f);
     EXPECT_TRUE(reward->IsAppear());
     EXPECT_TRUE(runEvents.empty());
@@ -169,7 +169,7 @@ TEST_F(PassedRewardTest, AVideoThatFailsToShowClosesAtOnceWithoutPay) {
     const int before = Util::GetDiamond();
     Open(1);
     StepSeconds(0.3f);
-    ASSERT_TRUE(Press(reward, "BtnHit"));
+    ASSERT_TRUE(Press(reward, "OnBtnVideo"));
     Send(EventEnum::Ad_Fail, 0);
     EXPECT_FALSE(reward->IsAppear());
     EXPECT_EQ(runEvents, (std::vector<std::string>{"Restart"}));

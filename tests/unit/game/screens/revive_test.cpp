@@ -93,7 +93,7 @@ TEST_F(ReviveTest, WithoutALoadedInterstitialTheChoicesShowAtOnce) {
 TEST_F(ReviveTest, ContinueWithoutAVideoSaysSoAndKeepsBothChoices) {
     Open(1);
     StepSeconds(3.2f);
-    ASSERT_TRUE(Press(revive, "BtnRevive"));
+    ASSERT_TRUE(Press(revive, "OnBtnRevive"));
     Step(2);
     EXPECT_EQ(host->CallCount("showRewardAd"), 0u);
     EXPECT_EQ(host->CallCount("loadRewardAd"), 1u);
@@ -111,7 +111,7 @@ TEST_F(ReviveTest, AWatchedVideoRaisesReviveFinished) {
     host->SetBoolResult("isRewardLoaded", true);
     Open(1);
     StepSeconds(0.3f);
-    ASSERT_TRUE(Press(revive, "BtnRevive"));
+    ASSERT_TRUE(Press(revive, "OnBtnRevive"));
     Step(2);
     EXPECT_EQ(host->CallCount("showRewardAd"), 1u);
     EXPECT_TRUE(runEvents.empty());  // a video closed early raises nothing
@@ -131,7 +131,7 @@ TEST_F(ReviveTest, TheEndingChoiceReportsOneFailedLevelBeforeRestart) {
         [this, &recordsAtRestart](const EventParams*) { recordsAtRestart = LevelEnds().size(); });
     Open(1);
     StepSeconds(3.2f);
-    ASSERT_TRUE(Press(revive, "BtnRestart"));
+    ASSERT_TRUE(Press(revive, "OnBtnRestart"));
     XSingleton<EventManager>::Instance().RemoveListening(EventEnum::Restart, &recordsAtRestart);
     GameManager::ReviveCount = 0;
 
@@ -150,7 +150,7 @@ TEST_F(ReviveTest, ARunWithoutAStartTimeReportsTheLongestTimeRatherThanGarbage) 
     game->StartTime = 0.0;  // milliseconds since 1970 do not fit 32 bits
     Open(1);
     StepSeconds(3.2f);
-    ASSERT_TRUE(Press(revive, "BtnRestart"));
+    ASSERT_TRUE(Press(revive, "OnBtnRestart"));
     const auto records = LevelEnds();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0]["time"].get<std::int64_t>(), std::numeric_limits<std::int32_t>::max());

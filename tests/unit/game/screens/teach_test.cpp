@@ -22,7 +22,7 @@ TEST_F(TeachTest, OkFinishesTheTutorialForGoodAndStartsTheCountDown) {
     ASSERT_NE(teach, nullptr);
     StepSeconds(0.3f);
 
-    ASSERT_TRUE(Press(teach, "BtnOk"));
+    ASSERT_TRUE(Press(teach, "OnBtnOK"));
     EXPECT_FALSE(teach->IsAppear());
     EXPECT_EQ(GetInt("_TUTORIAL"), 1);
     EXPECT_FALSE(Util::IsShowTutorial());

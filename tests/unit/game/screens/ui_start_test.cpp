@@ -80,7 +80,7 @@ TEST_F(UIStartTest, TheFirstStartGoesThroughTheTutorialAndLaterOnesStraightToThe
     GameHelper::SetENDLESS_LEVEL(3);
     Show();
     const double before = XSingleton<TimerSys>::Instance().GetMilliSeconds();
-    ASSERT_TRUE(Press(lobby, "BtnStart"));
+    ASSERT_TRUE(Press(lobby, "OnBtnStart"));
     EXPECT_FALSE(lobby->IsAppear());
     auto* teach = UIManager::Instance().TryGetUI<UITeach>();
     ASSERT_NE(teach, nullptr);
@@ -93,26 +93,26 @@ TEST_F(UIStartTest, TheFirstStartGoesThroughTheTutorialAndLaterOnesStraightToThe
     EXPECT_EQ(std::get<std::string>(begins[0].args[1]), "{\"level\":3}");
 
     StepSeconds(0.3f);
-    ASSERT_TRUE(Press(teach, "BtnOk"));
+    ASSERT_TRUE(Press(teach, "OnBtnOK"));
     EXPECT_TRUE(CountDownRuns());
     hud->CountDown->Hide();
 
     Show();
-    ASSERT_TRUE(Press(lobby, "BtnStart"));
+    ASSERT_TRUE(Press(lobby, "OnBtnStart"));
     EXPECT_FALSE(teach->IsAppear());
     EXPECT_TRUE(CountDownRuns());
 }
 
 TEST_F(UIStartTest, TheSettingsButtonOpensAndClosesTheMenu) {
     Show();
-    UIActionButton* sound = Action("BtnSound");
+    UIActionButton* sound = Action("OnBtnSound");
     UIActionButton* exit = Action("BtnExit");
     ASSERT_NE(sound, nullptr);
     ASSERT_NE(exit, nullptr);
     EXPECT_FALSE(Shown(&sound->node()));  // hidden until the menu opens
     const float restY = sound->StartPos->localPosition().y;
 
-    ASSERT_TRUE(Press(lobby, "BtnOpenSet"));
+    ASSERT_TRUE(Press(lobby, "OnOpenSet"));
     EXPECT_TRUE(lobby->mIsOpenSetMenu);
     EXPECT_TRUE(Shown(&sound->node()));
     StepSeconds(0.6f);
@@ -120,7 +120,7 @@ TEST_F(UIStartTest, TheSettingsButtonOpensAndClosesTheMenu) {
     EXPECT_NEAR(exit->node().localPosition().y, restY - exit->YMoveDis, 0.01f);
     EXPECT_GT(exit->YMoveDis, sound->YMoveDis);  // a column, not a pile
 
-    ASSERT_TRUE(Press(lobby, "BtnOpenSet"));
+    ASSERT_TRUE(Press(lobby, "OnOpenSet"));
     EXPECT_FALSE(lobby->mIsOpenSetMenu);
     StepSeconds(0.6f);
     EXPECT_FALSE(Shown(&sound->node()));
@@ -136,15 +136,15 @@ TEST_F(UIStartTest, TheSettingsButtonOpensAndClosesTheMenu) {
 
 TEST_F(UIStartTest, SwitchesFlipStoreAndMarkTheirButtons) {
     Show();
-    ASSERT_TRUE(Press(lobby, "BtnOpenSet"));
+    ASSERT_TRUE(Press(lobby, "OnOpenSet"));
     StepSeconds(0.6f);
     struct Case {
         const char* button;
         bool* setting;
         const char* key;
     };
-    for (const Case& c : {Case{"BtnVibrate", &Util::CanVibrate, "_Vibrate"},
-                          Case{"BtnSound", &Util::CanSound, "_Sound"}}) {
+    for (const Case& c : {Case{"OnBtnVibrate", &Util::CanVibrate, "_Vibrate"},
+                          Case{"OnBtnSound", &Util::CanSound, "_Sound"}}) {
         UIActionButton* action = Action(c.button);
         ASSERT_NE(action, nullptr);
         ASSERT_TRUE(action->ImageState);
@@ -164,9 +164,9 @@ TEST_F(UIStartTest, SwitchesFlipStoreAndMarkTheirButtons) {
 
 TEST_F(UIStartTest, StartAndLanguageCloseAnOpenMenu) {
     Show();
-    ASSERT_TRUE(Press(lobby, "BtnOpenSet"));
+    ASSERT_TRUE(Press(lobby, "OnOpenSet"));
     StepSeconds(0.6f);
-    ASSERT_TRUE(Press(lobby, "BtnLanguage"));
+    ASSERT_TRUE(Press(lobby, "OnBtnLanguageChange"));
     EXPECT_FALSE(lobby->mIsOpenSetMenu);
     UIBase* panel = UIManager::Instance().TryGetUI("UILanguagePanel");
     ASSERT_NE(panel, nullptr);
@@ -177,10 +177,10 @@ TEST_F(UIStartTest, StartAndLanguageCloseAnOpenMenu) {
     lobby->OnOpenSet();
     ASSERT_TRUE(lobby->mIsOpenSetMenu);
     StepSeconds(0.6f);
-    ASSERT_TRUE(Press(lobby, "BtnStart"));
+    ASSERT_TRUE(Press(lobby, "OnBtnStart"));
     EXPECT_FALSE(lobby->mIsOpenSetMenu);
     StepSeconds(0.6f);
-    EXPECT_FALSE(Shown(&Action("BtnSound")->node()));
+    EXPECT_FALSE(Shown(&Action("OnBtnSound")->node()));
 }
 
 TEST_F(UIStartTest, ExitAsksTheHostToQuit) {
@@ -221,7 +221,7 @@ TEST_F(LobbyUpgradeTest, TheButtonShowsThePriceAndMarksAndPulsesOnlyWhenAffordab
     EXPECT_EQ(lobby->TextPrice->text, "10");
     EXPECT_FALSE(Shown(lobby->ObjUpdate));
     EXPECT_FALSE(Pulsing());
-    ASSERT_TRUE(Press(lobby, "BtnUpgrade"));  // not affordable: nothing happens
+    ASSERT_TRUE(Press(lobby, "OnBtnUpgrade"));  // not affordable: nothing happens
     EXPECT_EQ(upgrades->level(), 0);
     EXPECT_TRUE(Shown(lobby->ButonStart));
 
@@ -235,7 +235,7 @@ TEST_F(LobbyUpgradeTest, TheButtonShowsThePriceAndMarksAndPulsesOnlyWhenAffordab
 TEST_F(LobbyUpgradeTest, BuyingHidesStartForTwoSecondsAndTheSoldOutButtonGoes) {
     game->diamond = 35;
     Show();
-    ASSERT_TRUE(Press(lobby, "BtnUpgrade"));
+    ASSERT_TRUE(Press(lobby, "OnBtnUpgrade"));
     EXPECT_EQ(upgrades->level(), 1);
     EXPECT_EQ(game->diamond, 25);
     EXPECT_EQ(Util::GetDiamond(), 25);
@@ -254,7 +254,7 @@ TEST_F(LobbyUpgradeTest, BuyingHidesStartForTwoSecondsAndTheSoldOutButtonGoes) {
 
     StepSeconds(1.0f);  // the show is over
     ASSERT_FALSE(upgrades->isUpgrading);
-    ASSERT_TRUE(Press(lobby, "BtnUpgrade"));
+    ASSERT_TRUE(Press(lobby, "OnBtnUpgrade"));
     EXPECT_EQ(upgrades->level(), 2);
     EXPECT_TRUE(upgrades->sold_out());
     EXPECT_TRUE(Shown(lobby->ButtonUpgrade));
