@@ -234,6 +234,11 @@ Platform* GameManager::GetNextPlatform() const {
     int m = 0;
     if (const eng::Node* carrier = playerParent.get()) {
         const float z = carrier->position().z;
+        // The main row one step ahead. Indices alone can point elsewhere: a row without an item or
+        // motion keeps the index of its previous use, and children share the next row's index, so
+        // the auto-jump would carry the ball past its platform.
+        for (Platform* p : listed)
+            if (!p->MainPlatform && std::fabs(p->node().position().z - (z + zDistance)) < kSameZ) return p;
         for (Platform* p : listed)
             if (std::fabs(p->node().position().z - z) < kSameZ) {
                 m = p->mIndex + 1;

@@ -143,3 +143,11 @@ void UIManager::Init(bool showDiagnostics) {
     if (!showDiagnostics) return;
     if (UIBase* overlay = GetUI(kDiagnosticsScreen)) overlay->Appear(true);
 }
+
+std::vector<UIBase*> UIManager::StackTopFirst() {
+    PruneStack();
+    std::vector<UIBase*> out;
+    for (auto it = mUIStack.rbegin(); it != mUIStack.rend(); ++it)
+        if (UIBase* ui = it->get()) out.push_back(ui);
+    return out;
+}

@@ -90,6 +90,8 @@ public:
     bool RemoveUI(const UIBase* ui);
     bool IsInStack(const UIBase* ui);
     int UIStackCount();
+    // The shown screens, top first (tools and bots read the stack; they do not change it).
+    std::vector<UIBase*> StackTopFirst();
 
     // Forgets the cached screens (the stack keeps its entries), creates the lobby hidden and,
     // with showDiagnostics (the controller's IsDebugMode), opens the diagnostics overlay.

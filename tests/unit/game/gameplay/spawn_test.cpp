@@ -123,3 +123,17 @@ TEST_F(GameplayFixture, FindingThePlatformsAroundTheBall) {
     gm->PlatformLargen();
     EXPECT_TRUE(eng::Log::Contains("###", eng::LogLevel::Error));
 }
+
+// Rows without an item keep the index of their last use, so the index after the ball's row can
+// belong to a platform far ahead; the auto-jump must still go to the row one step on.
+TEST_F(GameplayFixture, NextPlatformIsTheRowAheadWhateverItsIndex) {
+    Load(40);
+    Platform* here = Row(3);
+    Platform* ahead = Row(4);
+    Platform* far = Row(9);
+    ASSERT_TRUE(here && ahead && far);
+    ahead->mIndex = 999;
+    far->mIndex = here->mIndex + 1;
+    PlaceBall(here->node().position().x, here->node().position().z);
+    EXPECT_EQ(gm->GetNextPlatform(), ahead);
+}

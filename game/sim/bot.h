@@ -1,0 +1,36 @@
+#pragma once
+// A simulated player's steering. `Perfect` aims each bounce at the next platform's drop point;
+// `Sloppy` steers like a person (reacts late, overshoots, corrects); `Idle` never touches.
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string_view>
+
+class GameManager;
+
+enum class BotKind { Perfect, Sloppy, Idle };
+
+// "perfect", "sloppy", "idle"; nullopt for anything else.
+std::optional<BotKind> ParseBotKind(std::string_view text);
+std::string_view BotKindName(BotKind kind);
+
+class Bot {
+public:
+    Bot(BotKind kind, std::uint32_t seed);
+    BotKind kind() const { return mKind; }
+
+    // Where to hold the pointer this frame, as a world x the steering should aim at; nullopt
+    // lets go. Call once per frame while a bounce is in flight.
+    std::optional<float> Steer(const GameManager& gm);
+    // The world x the ball should come down at on the bounce now in flight; nullopt when no
+    // platform stands there.
+    static std::optional<float> DropPoint(const GameManager& gm);
+
+private:
+    BotKind mKind;
+    std::mt19937 mRandom;
+    float mLastTarget = -1e9f;  // posZTarget of the bounce the plan below is for
+    int mFrame = 0;             // frames into that bounce
+    int mReaction = 0;          // frames before a sloppy player reacts
+    float mError = 0.0f;        // where a sloppy player ends up beside the drop point
+};

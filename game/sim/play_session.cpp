@@ -1,0 +1,242 @@
+#include "game/sim/play_session.h"
+
+#include <cmath>
+
+#include "engine/core/clock.h"
+#include "engine/core/json.h"
+#include "engine/core/log.h"
+#include "engine/core/screen.h"
+#include "engine/core/services.h"
+#include "engine/platform/application.h"
+#include "engine/platform/headless_backend.h"
+#include "engine/prefs/memory_pref_store.h"
+#include "engine/prefs/sqlite_pref_store.h"
+#include "engine/scene/node.h"
+#include "game/data/player_local_data.h"
+#include "game/data/util.h"
+#include "game/gameplay/game_manager.h"
+#include "game/level/x_singleton.h"
+#include "game/scene/game_boot.h"
+#include "game/ui/ui_base.h"
+#include "game/ui/ui_manager.h"
+
+namespace {
+
+constexpr double kStep = eng::HeadlessBackend::kStep;
+// A player reads a screen before tapping it; openings pulse for 0.3 s.
+constexpr double kReadSeconds = 0.6;
+
+int StoredLevel() { return eng::svc().prefs ? eng::svc().prefs->GetInt("ENDLESS_LEVEL", 1) : 0; }
+
+}  // namespace
+
+std::string RunReport::ToJson() const {
+    eng::OrderedJson j;
+    j["level"] = level;
+    j["result"] = result;
+    j["bounces"] = bounces;
+    j["points"] = points;
+    j["diamonds"] = diamonds;
+    j["revives"] = revives;
+    j["finalLevel"] = finalLevel;
+    return j.dump();
+}
+
+PlaySession::PlaySession(Options options) : mOptions(std::move(options)) {
+    mClockBase = mOptions.clock ? *mOptions.clock : eng::SystemClock().Now();
+    Launch();
+}
+
+PlaySession::~PlaySession() {
+    mBoot.reset();
+    mApp.reset();
+    GameBoot::ResetProcessState();
+}
+
+void PlaySession::Launch() {
+    GameBoot::ResetProcessState();
+    XSingleton<PlayerLocalData>::Destroy();
+    eng::AppOptions app;
+    app.assetRoot = mOptions.assetRoot;
+    app.seed = mOptions.seed;
+    auto clock = std::make_unique<eng::FixedClock>(mClockBase);
+    mClock = clock.get();
+    app.clock = std::move(clock);
+    if (mOptions.dataDir.empty()) {
+        app.prefs = std::make_unique<eng::MemoryPrefStore>();
+    } else {
+        std::filesystem::create_directories(mOptions.dataDir);
+        app.prefsFile = eng::SqlitePrefStore::DefaultPath(mOptions.dataDir.string());
+    }
+    eng::SimulatedHostOptions ads = mOptions.ads;
+    if (ads.dataDir.empty()) ads.dataDir = mOptions.dataDir;
+    auto host = std::make_unique<eng::SimulatedHost>(ads);
+    mHost = host.get();
+    app.host = std::move(host);
+    auto backend = std::make_unique<eng::HeadlessBackend>(720, 1280);
+    backend->SetInputScript([this](eng::Input& input, long) { mUi.Apply(input); });
+    mApp = std::make_unique<eng::Application>(std::move(app), std::move(backend));
+    mBoot = std::make_unique<GameBoot>(*mApp);
+    mFramesSinceLaunch = 0;
+    mTop = nullptr;
+    mTopSeconds = 0.0;
+    if (!mBoot->LoadGameScene()) eng::Log::Error("PlaySession: the game scene did not load");
+}
+
+void PlaySession::Relaunch(double days) {
+    const eng::DateTime next = now().AddSeconds(days * 86400.0);
+    mBoot.reset();
+    mApp.reset();  // saves the store
+    mClockBase = next;
+    Launch();
+}
+
+eng::PrefStore& PlaySession::prefs() { return *mApp->services().prefs; }
+GameManager* PlaySession::game() const { return GameManager::instance; }
+eng::DateTime PlaySession::now() const { return mClockBase.AddSeconds(static_cast<double>(mFramesSinceLaunch) * kStep); }
+
+void PlaySession::Frame(Bot* bot) {
+    GameManager* gm = game();
+    if (bot && !mUi.busy() && gm && gm->gameIsStarted && !gm->isGameOver && gm->forwardTween().IsActive()) {
+        if (const std::optional<float> x = bot->Steer(*gm)) {
+            const eng::Screen& screen = *mApp->services().screen;
+            const float s = gm->mSwipeSensibility > 0.0f ? gm->mSwipeSensibility : 14.0f;
+            const float u = std::clamp(*x / s + 0.5f, 0.0f, 1.0f);
+            mUi.Hold({u * static_cast<float>(screen.width()), 0.3f * static_cast<float>(screen.height())});
+        } else {
+            mUi.Release();
+        }
+    } else if (!mUi.busy()) {
+        mUi.Release();
+    }
+    ++mFramesSinceLaunch;
+    mClock->Set(now());
+    mApp->Frame();
+    const UIBase* top = UiDriver::TopScreen();
+    if (top != mTop) {
+        mTop = top;
+        mTopSeconds = 0.0;
+    } else {
+        mTopSeconds += kStep;
+    }
+}
+
+void PlaySession::Seconds(double seconds) {
+    const long frames = std::lround(seconds / kStep);
+    for (long i = 0; i < frames; ++i) Frame();
+}
+
+bool PlaySession::RunUntil(const std::function<bool()>& done, double seconds) {
+    const long frames = std::lround(seconds / kStep);
+    for (long i = 0; i < frames; ++i) {
+        if (done()) return true;
+        Frame();
+    }
+    return done();
+}
+
+bool PlaySession::HandleScreen(UIBase& screen, Bot& bot, bool& revived) {
+    const std::string& name = screen.node().name();
+    auto press = [&](std::string_view handler) {
+        std::string why;
+        return mUi.Press(screen, handler, &why);
+    };
+    if (name == "UITeach") return press("OnBtnOK");
+    if (name == "UIRevive") {
+        // Every bot takes the video when it can; a second fall in the run cannot be revived.
+        if (press("OnBtnRevive")) {
+            revived = true;
+            return true;
+        }
+        return press("OnBtnRestart");
+    }
+    if (name == "UIPassedReward") return press(bot.kind() == BotKind::Perfect ? "OnBtnVideo" : "OnBtnThanks");
+    if (name == "UINewRecord") return press("OnCloseNewRecordUI");
+    if (name == "UIGiftBox") return press("OnBtnOpenBox") || press("OnBtnThanks");
+    if (name == "UIEveryDay") return press("OnGetGift");
+    if (name == "UIOnlineReward") return press("OnClickGet");
+    if (name == "UISevenDayLogin") return press("OnClickGet") || press("OnClickReturn");
+    if (name == "UILanguagePanel") return press("BtnClose");
+    return false;
+}
+
+std::optional<RunReport> PlaySession::PlayRun(Bot& bot, std::string* error) {
+    auto fail = [&](std::string why) -> std::optional<RunReport> {
+        if (error) *error = std::move(why);
+        return std::nullopt;
+    };
+    RunReport report;
+    report.level = StoredLevel();
+    const int diamondsBefore = Util::GetDiamond();
+    bool started = false, ended = false, revivePending = false;
+    float lastTarget = -1.0f;
+    const long maxFrames = std::lround(mOptions.maxRunSeconds / kStep);
+    double stuck = 0.0;
+    for (long i = 0; i < maxFrames; ++i) {
+        GameManager* gm = game();
+        if (!gm) return fail("the game scene has no controller");
+        const bool running = gm->gameIsStarted && !gm->isGameOver;
+        if (running) {
+            started = true;
+            ended = false;  // a revive carries the run on
+            report.result.clear();
+            if (revivePending) {
+                ++report.revives;
+                revivePending = false;
+            }
+            if (gm->posZTarget != lastTarget && gm->forwardTween().IsActive()) {
+                if (gm->posZTarget > lastTarget) ++report.bounces;
+                lastTarget = gm->posZTarget;
+            }
+            report.points = std::max(report.points, gm->point);
+        } else if (started && gm->isGameOver) {
+            if (!ended && gm->lastEndCause != RunEndCause::Passed) {
+                const eng::Node* carrier = gm->playerParent.get();
+                const auto drop = Bot::DropPoint(*gm);
+                eng::Log::Info(eng::Cat("PlaySession: the run ended (", static_cast<int>(gm->lastEndCause),
+                                        ") at z ", carrier ? carrier->position().z : 0.0f, ", x ",
+                                        carrier ? carrier->position().x : 0.0f, "; drop point ",
+                                        drop ? *drop : -99.0f));
+            }
+            ended = true;
+            report.points = std::max(report.points, gm->point);
+            switch (gm->lastEndCause) {
+                case RunEndCause::Passed: report.result = "passed"; break;
+                case RunEndCause::Thorns: report.result = "thorns"; break;
+                case RunEndCause::Fell: report.result = "fell"; break;
+                case RunEndCause::None: break;
+            }
+        }
+        UIBase* top = UiDriver::TopScreen();
+        const bool lobby = top && top->node().name() == UIManager::kLobbyScreen && gm->gameState == GameState::lobby;
+        if (lobby && ended) break;
+        // After a revive the HUD's continue button starts the countdown again.
+        eng::Node* carryOn = gm->mStartGameButton.get();
+        if (!running && !mUi.busy() && !top && !gm->isGameOver && carryOn && carryOn->activeInHierarchy()) {
+            if (!mUi.Tap(*carryOn)) stuck += kStep;
+        } else if (!running && !mUi.busy() && top && mTopSeconds >= kReadSeconds) {
+            bool revived = false;
+            if (lobby && !started) {
+                if (!mUi.Press(*top, "OnBtnStart")) stuck += kStep;
+            } else if (!lobby && HandleScreen(*top, bot, revived)) {
+                if (revived) revivePending = true;
+                stuck = 0.0;
+            } else {
+                stuck += kStep;
+            }
+            if (stuck > 30.0) return fail("stuck on " + top->node().name() + " for 30 s: no control the bot can press");
+        }
+        Frame(running ? &bot : nullptr);
+    }
+    if (!ended) {
+        if (!started) {
+            const UIBase* top = UiDriver::TopScreen();
+            return fail("the run never started; on top: " + (top ? top->node().name() : std::string("no screen")));
+        }
+        report.result = "timeout";
+    }
+    if (report.result.empty()) report.result = "fell";
+    report.diamonds = Util::GetDiamond() - diamondsBefore;
+    report.finalLevel = StoredLevel();
+    return report;
+}

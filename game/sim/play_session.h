@@ -1,0 +1,87 @@
+#pragma once
+// The real game scene without a window, played through its own input: a bot presses the
+// screens' buttons and steers with the pointer; the simulated host plays the ads. Used by
+// `skyhop-sim play` and `session` and by the end-to-end tests.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/date_time.h"
+#include "engine/host/simulated_host.h"
+#include "game/sim/bot.h"
+#include "game/sim/ui_driver.h"
+
+namespace eng {
+class Application;
+class FixedClock;
+class PrefStore;
+}  // namespace eng
+class GameBoot;
+class GameManager;
+class UIBase;
+
+struct RunReport {
+    int level = 0;           // stored level when the run started
+    std::string result;      // "passed", "fell", "thorns" (or "timeout")
+    int bounces = 0;
+    int points = 0;
+    int diamonds = 0;        // stored balance after the run minus before
+    int revives = 0;
+    int finalLevel = 0;      // stored level afterwards
+
+    std::string ToJson() const;
+};
+
+class PlaySession {
+public:
+    struct Options {
+        std::filesystem::path assetRoot;  // the build's copy of assets/
+        std::filesystem::path dataDir;    // empty: preferences in memory
+        std::uint32_t seed = 1;
+        eng::SimulatedHostOptions ads;  // the host stand-in
+        std::optional<eng::DateTime> clock;  // pinned local time that moves with the frames
+        double maxRunSeconds = 900.0;        // game seconds before a run counts as stuck
+    };
+
+    explicit PlaySession(Options options);
+    ~PlaySession();
+
+    // Plays one run from the lobby back to the lobby. Null with `error` when the game got stuck
+    // (a screen the bot cannot leave, no lobby).
+    std::optional<RunReport> PlayRun(Bot& bot, std::string* error);
+    // Runs frames until `done` holds or `seconds` of game time pass; false on the timeout.
+    bool RunUntil(const std::function<bool()>& done, double seconds);
+    // One frame with the driver's pointer; `bot` steers when given.
+    void Frame(Bot* bot = nullptr);
+    void Seconds(double seconds);
+    // Quits, moves the clock by `days` and starts the game again on the same store.
+    void Relaunch(double days);
+
+    eng::Application& app() { return *mApp; }
+    eng::SimulatedHost& host() { return *mHost; }
+    UiDriver& ui() { return mUi; }
+    eng::PrefStore& prefs();
+    GameManager* game() const;
+    const Options& options() const { return mOptions; }
+    eng::DateTime now() const;
+
+private:
+    void Launch();
+    // Taps what a player taps on `screen` to carry on; false when the bot has no rule for it.
+    bool HandleScreen(UIBase& screen, Bot& bot, bool& revived);
+
+    Options mOptions;
+    std::unique_ptr<eng::Application> mApp;
+    std::unique_ptr<GameBoot> mBoot;
+    eng::SimulatedHost* mHost = nullptr;
+    eng::FixedClock* mClock = nullptr;
+    eng::DateTime mClockBase;  // what the clock read at launch
+    long mFramesSinceLaunch = 0;
+    UiDriver mUi;
+    // The top screen and how long it has been on top: the bot waits for its opening.
+    const UIBase* mTop = nullptr;
+    double mTopSeconds = 0.0;
+};
