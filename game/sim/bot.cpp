@@ -1,7 +1,12 @@
 #include "game/sim/bot.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "engine/core/services.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/raycast_hit.h"
 #include "engine/scene/node.h"
 #include "game/gameplay/game_manager.h"
 #include "game/level/platform.h"
@@ -33,7 +38,38 @@ std::optional<float> Bot::DropPoint(const GameManager& gm) {
         if (!p->MainPlatform) break;
     }
     if (!best) return std::nullopt;
-    return best->GetAutoJumpDropX();
+    const float drop = best->GetAutoJumpDropX();
+    // A player looks before landing: when the drop point would meet thorns (or miss the pad),
+    // the nearest safe spot across the row instead.
+    const eng::Physics* physics = eng::svc().physics;
+    if (!physics) return drop;
+    // The step count drops before the landing is judged: the last step protects nothing.
+    const bool shielded = gm.mShieldSteps > 1 || GameManager::mAutoJumpSteps > 1;
+    auto safe = [&](float x) {
+        eng::RaycastHit hit;
+        if (!physics->Raycast({x, 0.0f, gm.posZTarget}, {0.0f, -1.0f, 0.0f}, hit) || !hit.node) return false;
+        return shielded || hit.node->tag() != "thorns";
+    };
+    // Safe stretches across the row; stay inside the one with the drop point when it leaves
+    // room for a little error, else take the middle of the widest one.
+    constexpr float kStep = 0.1f, kRoom = 0.25f;
+    if (safe(drop) && safe(drop - kRoom) && safe(drop + kRoom)) return drop;
+    struct Run { float lo, hi; };
+    std::vector<Run> runs;
+    for (float x = drop - 2.5f; x <= drop + 2.5f; x += kStep) {
+        if (!safe(x)) continue;
+        if (!runs.empty() && x - runs.back().hi <= kStep * 1.5f) {
+            runs.back().hi = x;
+        } else {
+            runs.push_back({x, x});
+        }
+    }
+    const Run* widest = nullptr;
+    for (const Run& r : runs) {
+        if (r.lo <= drop && drop <= r.hi && r.hi - r.lo >= 2.0f * kRoom) return std::clamp(drop, r.lo + kRoom, r.hi - kRoom);
+        if (!widest || r.hi - r.lo > widest->hi - widest->lo) widest = &r;
+    }
+    return widest ? 0.5f * (widest->lo + widest->hi) : drop;
 }
 
 std::optional<float> Bot::Steer(const GameManager& gm) {

@@ -17,11 +17,12 @@ std::string_view BotKindName(BotKind kind);
 class Bot {
 public:
     Bot(BotKind kind, std::uint32_t seed);
+    virtual ~Bot() = default;
     BotKind kind() const { return mKind; }
 
     // Where to hold the pointer this frame, as a world x the steering should aim at; nullopt
     // lets go. Call once per frame while a bounce is in flight.
-    std::optional<float> Steer(const GameManager& gm);
+    virtual std::optional<float> Steer(const GameManager& gm);
     // The world x the ball should come down at on the bounce now in flight; nullopt when no
     // platform stands there.
     static std::optional<float> DropPoint(const GameManager& gm);

@@ -168,7 +168,8 @@ std::optional<RunReport> PlaySession::PlayRun(Bot& bot, std::string* error) {
     RunReport report;
     report.level = StoredLevel();
     const int diamondsBefore = Util::GetDiamond();
-    bool started = false, ended = false, revivePending = false;
+    bool started = false, ended = false, revivePending = false, autoJumping = false;
+    const UIBase* lastTop = nullptr;
     float lastTarget = -1.0f;
     const long maxFrames = std::lround(mOptions.maxRunSeconds / kStep);
     double stuck = 0.0;
@@ -189,6 +190,9 @@ std::optional<RunReport> PlaySession::PlayRun(Bot& bot, std::string* error) {
                 lastTarget = gm->posZTarget;
             }
             report.points = std::max(report.points, gm->point);
+            const bool autoJump = GameManager::mAutoJumpSteps > 0;
+            if (autoJump && !autoJumping) ++report.autoJumps;
+            autoJumping = autoJump;
         } else if (started && gm->isGameOver) {
             if (!ended && gm->lastEndCause != RunEndCause::Passed) {
                 const eng::Node* carrier = gm->playerParent.get();
@@ -208,6 +212,10 @@ std::optional<RunReport> PlaySession::PlayRun(Bot& bot, std::string* error) {
             }
         }
         UIBase* top = UiDriver::TopScreen();
+        if (top != lastTop) {
+            if (top) report.screens.push_back(top->node().name());
+            lastTop = top;
+        }
         const bool lobby = top && top->node().name() == UIManager::kLobbyScreen && gm->gameState == GameState::lobby;
         if (lobby && ended) break;
         // After a revive the HUD's continue button starts the countdown again.

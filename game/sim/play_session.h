@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/date_time.h"
 #include "engine/host/simulated_host.h"
@@ -31,6 +32,9 @@ struct RunReport {
     int diamonds = 0;        // stored balance after the run minus before
     int revives = 0;
     int finalLevel = 0;      // stored level afterwards
+    // Not printed: what tests look for along the way.
+    std::vector<std::string> screens;  // every screen that came on top, in order
+    int autoJumps = 0;                 // auto-jumps started
 
     std::string ToJson() const;
 };
