@@ -23,6 +23,7 @@
 #include "game/level/obj_platform_manager.h"
 #include "game/level/obj_role_manager.h"
 #include "game/rewards/reward_types.h"
+#include "game/shop/shop_types.h"
 #include "game/ui/ui_types.h"
 
 void RegisterGameTypes() {
@@ -35,6 +36,7 @@ void RegisterGameTypes() {
     RegisterAudioTypes();
     RegisterI18nTypes();
     RegisterRewardTypes();
+    RegisterShopTypes();
     RegisterDiagnosticsTypes();
     RegisterLevelTypes();
     RegisterGameplayTypes();
