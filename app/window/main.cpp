@@ -15,11 +15,13 @@
 #include <string>
 #include <string_view>
 
+#include "app/window/ad_overlay.h"
 #include "app/window/showcase.h"
 #include "engine/audio/sdl/sdl_audio_service.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/core/services.h"
+#include "engine/host/simulated_host.h"
 #include "engine/image/png_codec.h"
 #include "engine/mesh/mesh_types.h"
 #include "engine/platform/application.h"
@@ -29,9 +31,16 @@
 #include "engine/render/gl/render_stats.h"
 #include "engine/render/render_settings.h"
 #include "engine/resources/resources.h"
+#include "engine/scene/node.h"
 #include "engine/scene/scene.h"
+#include "engine/core/time.h"
 #include "engine/scene/templates.h"
+#include "game/data/util.h"
+#include "game/gameplay/game_manager.h"
+#include "game/scene/game_boot.h"
 #include "game/scene/game_types.h"
+#include "game/ui/ui_base.h"
+#include "game/ui/ui_manager.h"
 
 namespace {
 
@@ -39,17 +48,25 @@ using SteadyClock = std::chrono::steady_clock;
 
 void Usage() {
     std::fprintf(stderr,
-                 "usage: skyhop [--scene PATH] [--size WxH] [--frames N] [--screenshot FILE]\n"
-                 "              [--seed S] [--fps N] [--showcase]\n"
-                 "  --scene PATH       scene template under the assets (default Scene/Game when it\n"
-                 "                     exists, else the showcase); Showcase = the showcase\n"
-                 "  --showcase         the same as --scene Showcase\n"
+                 "usage: skyhop [--showcase] [--size WxH] [--frames N] [--screenshot FILE]\n"
+                 "              [--seed S] [--fps N] [--data-dir D] [--memory] [--ads SETTINGS]\n"
+                 "              [--level N] [--lang 0-4] [--open SCREEN]\n"
+                 "  --showcase         the renderer's showcase scene instead of the game\n"
+                 "  --scene PATH       another scene template under the assets (Showcase = --showcase)\n"
+                 "  --data-dir D       keep the player's data in D (default: the user's data folder)\n"
+                 "  --memory           keep nothing: a fresh player every start (screenshots)\n"
+                 "  --ads SETTINGS     the simulated ad network, e.g. fill=0.8,load=2s,video=15s\n"
+                 "  --level N          store level N before the start\n"
+                 "  --lang L           store the language before the start: 0 English, 1 French,\n"
+                 "                     2 Arabic, 3 Urdu, 4 Hindi\n"
+                 "  --open SCREEN      open that screen over the lobby once it shows (UIRoleShop ...)\n"
                  "  --size WxH         window size in points (default 450x800)\n"
                  "  --frames N         run N frames, print frame figures and exit\n"
                  "  --screenshot FILE  write the last frame drawn as a PNG\n"
                  "  --seed S           seed of the random source (default: from the machine)\n"
                  "  --fps N            target frame rate; 0 = as fast as possible (default 60)\n"
-                 "  F11 toggles full screen.\n");
+                 "  F11 toggles full screen. Test keys: D +100 diamonds, P pass the level,\n"
+                 "  F fail the run, A watch the ad to the end, C close the ad, X fail the next ad.\n");
 }
 
 bool ParseNumber(std::string_view text, long& out) {
@@ -115,6 +132,37 @@ bool LoadScene(std::string_view path) {
     return eng::Templates::Instantiate(path) != nullptr;
 }
 
+// Opens one screen over the lobby once the lobby has shown for a moment (screenshots, trying a
+// screen by hand).
+class ScreenOpener : public eng::Component {
+public:
+    std::string screen;
+    void OnUpdate() override {
+        if (done) return;
+        UIBase* lobby = UIManager::Instance().TryGetUI(UIManager::kLobbyScreen);
+        if (!lobby || !lobby->IsAppear()) return;
+        if ((waited += eng::svc().time->unscaledDeltaTime()) < 1.0f) return;
+        done = true;
+        UIBase* ui = UIManager::Instance().GetUI(screen);
+        if (!ui) {
+            eng::Log::Error("skyhop: --open: there is no screen \"" + screen + "\"");
+            return;
+        }
+        if (screen == "UIGiftBox") {
+            const UIParams params(false, 102);
+            ui->Init(&params);
+        } else if (screen == "UIRoleShop" || screen == "UIPlatformShop") {
+            lobby->DisAppear();
+            ui->Init(nullptr);
+        }
+        ui->Appear(true);
+    }
+
+private:
+    float waited = 0.0f;
+    bool done = false;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -124,6 +172,10 @@ int main(int argc, char** argv) {
     long frames = -1;
     long seed = 0;
     long fps = -2;  // -2 = leave the screen's default
+    long level = 0;
+    long language = -1;
+    std::string dataDir, adsText, openScreen;
+    bool memory = false;
     eng::SdlBackendOptions window;
 
     for (int i = 1; i < argc; ++i) {
@@ -141,6 +193,20 @@ int main(int argc, char** argv) {
                              argv[i]);
                 return 2;
             }
+        } else if ((arg == "--level" || arg == "--lang") && hasValue) {
+            long& target = arg == "--level" ? level : language;
+            if (!ParseNumber(argv[++i], target) || (arg == "--lang" && target > 4) || (arg == "--level" && target < 1)) {
+                std::fprintf(stderr, "skyhop: %s: bad value \"%s\" (see --help)\n", arg.data(), argv[i]);
+                return 2;
+            }
+        } else if (arg == "--data-dir" && hasValue) {
+            dataDir = argv[++i];
+        } else if (arg == "--ads" && hasValue) {
+            adsText = argv[++i];
+        } else if (arg == "--open" && hasValue) {
+            openScreen = argv[++i];
+        } else if (arg == "--memory") {
+            memory = true;
         } else if (arg == "--size" && hasValue) {
             if (!ParseSize(argv[++i], window.width, window.height)) {
                 std::fprintf(stderr,
@@ -164,7 +230,9 @@ int main(int argc, char** argv) {
             }
         } else {
             const bool wantsValue = arg == "--scene" || arg == "--size" || arg == "--frames" ||
-                                    arg == "--screenshot" || arg == "--seed" || arg == "--fps";
+                                    arg == "--screenshot" || arg == "--seed" || arg == "--fps" ||
+                                    arg == "--level" || arg == "--lang" || arg == "--data-dir" ||
+                                    arg == "--ads" || arg == "--open";
             std::fprintf(stderr, "skyhop: %s \"%s\"\n",
                          wantsValue ? "missing value after" : "unknown argument", argv[i]);
             Usage();
@@ -185,33 +253,82 @@ int main(int argc, char** argv) {
     eng::SdlBackend& sdl = *backend;
 
     const std::filesystem::path assets = SKYHOP_ASSET_DIR;
-    if (scenePath.empty())
-        scenePath = std::filesystem::exists(assets / "Scene/Game.json") ? "Scene/Game" : "Showcase";
+    if (scenePath.empty()) scenePath = "Game";
     const bool showcase = IsShowcaseName(scenePath);
+    const bool game = scenePath == "Game";
+
+    eng::SimulatedHostOptions ads;
+    if (!adsText.empty()) {
+        const auto parsed = eng::ParseSimulatedHostOptions(adsText, ads);
+        if (!parsed.ok()) {
+            std::fprintf(stderr, "skyhop: --ads: %s\n", parsed.error.c_str());
+            return 2;
+        }
+        ads = parsed.options;
+    }
 
     eng::AppOptions options;
     options.assetRoot = assets;
     options.seed = static_cast<std::uint32_t>(seed);
-    // The showcase saves nothing; only the game keeps preferences on disk.
-    if (!showcase) options.prefsFile = eng::SqlitePrefStore::DefaultPath();
+    // The showcase and --memory save nothing; the game keeps the player's data on disk.
+    if (!showcase && !memory) {
+        options.prefsFile = eng::SqlitePrefStore::DefaultPath(dataDir);
+        ads.dataDir = options.prefsFile.parent_path();
+    }
     options.audio = std::make_unique<eng::SdlAudioService>();
+    auto ownedHost = std::make_unique<eng::SimulatedHost>(ads);
+    eng::SimulatedHost* host = ownedHost.get();
+    options.host = std::move(ownedHost);
     eng::Application app(std::move(options), std::move(backend));
-    eng::RegisterEngineTypes();
-    eng::RegisterMeshTypes();
-    RegisterGameTypes();
     eng::Services& svc = app.services();
     svc.resources->SetTextureDecoder(&eng::PngCodec::LoadTextureFile);
     if (fps != -2) svc.screen->targetFrameRate = fps == 0 ? -1 : static_cast<int>(fps);
+    GameBoot boot(app);
+    AdOverlay::Register();
 
     if (showcase) {
         BuildShowcase(*svc.scene);
-    } else if (!LoadScene(scenePath)) {
-        std::fprintf(stderr,
-                     "skyhop: scene \"%s\" is not a template under %s (see the log above); "
-                     "--scene Showcase needs no assets\n",
-                     scenePath.c_str(), SKYHOP_ASSET_DIR);
-        return 1;
+    } else {
+        if (level > 0) svc.prefs->SetInt("ENDLESS_LEVEL", static_cast<int>(level));
+        if (language >= 0) {
+            svc.prefs->SetInt("LanguageType", static_cast<int>(language));
+            svc.prefs->SetInt("LanguageInit", 1);
+        }
+        const bool loaded = game ? boot.LoadGameScene() : LoadScene(scenePath);
+        if (!loaded) {
+            std::fprintf(stderr, "skyhop: scene \"%s\" could not be made (see the log above)\n", scenePath.c_str());
+            return 1;
+        }
+        if (!openScreen.empty()) {
+            eng::Node* n = svc.scene->CreateNode("ScreenOpener");
+            svc.scene->DontDestroyOnLoad(n);
+            n->AddComponent<ScreenOpener>()->screen = openScreen;
+        }
+        if (eng::Node* overlay = eng::Templates::Instantiate(AdOverlay::kTemplate)) {
+            svc.scene->DontDestroyOnLoad(overlay);
+            if (auto* page = overlay->GetComponent<AdOverlay>()) page->host = host;
+        }
     }
+    // Keys for trying things by hand.
+    sdl.onKey = [host](std::string_view key) {
+        GameManager* gm = GameManager::instance;
+        if (key == "D" && gm) {
+            gm->diamond += 100;
+            Util::SetDiamond(gm->diamond);
+            gm->RefreshDiamondText();
+        } else if (key == "P" && gm && gm->gameIsStarted && !gm->isGameOver) {
+            gm->SuccessRace();
+        } else if (key == "F" && gm && gm->gameIsStarted && !gm->isGameOver) {
+            gm->lastEndCause = RunEndCause::Fell;
+            gm->GameOver();
+        } else if (key == "A") {
+            host->WatchOverlay();
+        } else if (key == "C") {
+            host->CloseOverlay();
+        } else if (key == "X") {
+            host->ScriptNextAd(eng::SimulatedAdOutcome::Fail);
+        }
+    };
     if (!screenshot.empty()) sdl.RequestScreenshot(screenshot, frames);
 
     const auto loopStart = SteadyClock::now();

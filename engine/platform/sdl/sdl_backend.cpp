@@ -200,6 +200,8 @@ void SdlBackend::HandleEvent(const SDL_Event& e, Input& input, Screen& screen) {
         if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
             ApplyFullScreen(!mFullScreen);
             screen.SetFullScreen(mFullScreen);
+        } else if (!e.key.repeat && onKey) {
+            onKey(SDL_GetKeyName(e.key.keysym.sym));
         }
         break;
     default:

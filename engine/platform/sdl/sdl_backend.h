@@ -6,9 +6,11 @@
 // gives null and a message that says how to fix it.
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/platform/backend.h"
 #include "engine/platform/sdl/frame_pacer.h"
@@ -57,6 +59,10 @@ public:
         return mFirstPresent;
     }
     const RenderStats& renderStats() const;
+    // Called with the key's name ("D", "Escape", ...) for each key pressed (not repeats), so the
+    // program can add its own test keys. F11 is the backend's own (full screen).
+    std::function<void(std::string_view key)> onKey;
+
     // GL_RENDERER and GL_VERSION of the context, for logs and reports.
     const std::string& glDescription() const { return mGlDescription; }
 
