@@ -39,7 +39,11 @@
 #include "game/gameplay/game_manager.h"
 #include "game/scene/game_boot.h"
 #include "game/scene/game_types.h"
+#include "game/data/platform_form.h"
+#include "game/data/role_form.h"
+#include "game/shop/box_type.h"
 #include "game/ui/ui_base.h"
+#include "game/ui/ui_tip.h"
 #include "game/ui/ui_manager.h"
 
 namespace {
@@ -138,29 +142,61 @@ class ScreenOpener : public eng::Component {
 public:
     std::string screen;
     void OnUpdate() override {
-        if (done) return;
+        if (done) {
+            // A tip closes a second after its last Show: keep it up for the picture.
+            if (tip) tip->Show("video not ready", TipType::Middle);
+            return;
+        }
         UIBase* lobby = UIManager::Instance().TryGetUI(UIManager::kLobbyScreen);
         if (!lobby || !lobby->IsAppear()) return;
         if ((waited += eng::svc().time->unscaledDeltaTime()) < 1.0f) return;
         done = true;
-        UIBase* ui = UIManager::Instance().GetUI(screen);
+        // "NAME[:ID][:open]": an item for the screens that show one, "open" taps the gift box.
+        std::string name = screen;
+        int id = 0;
+        bool open = false;
+        if (const auto colon = name.find(':'); colon != std::string::npos) {
+            std::string rest = name.substr(colon + 1);
+            name.resize(colon);
+            if (const auto second = rest.find(':'); second != std::string::npos) {
+                open = rest.substr(second + 1) == "open";
+                rest.resize(second);
+            }
+            id = std::atoi(rest.c_str());
+        }
+        UIBase* ui = UIManager::Instance().GetUI(name);
         if (!ui) {
-            eng::Log::Error("skyhop: --open: there is no screen \"" + screen + "\"");
+            eng::Log::Error("skyhop: --open: there is no screen \"" + name + "\"");
             return;
         }
-        if (screen == "UIGiftBox") {
-            const UIParams params(false, 102);
+        const bool platform = id >= 200;
+        const ItemInfo* row = platform ? PlatformForm::GetPlatformInfoByID(id) : RoleForm::GetRoleInfoByID(id);
+        if (name == "UIGiftBox") {
+            const UIParams params(platform, id ? id : 102);
             ui->Init(&params);
-        } else if (screen == "UIRoleShop" || screen == "UIPlatformShop") {
+        } else if (name == "UIItemDetail" && row) {
+            const UIParams params(platform ? ShopItemType::Platform : ShopItemType::Role, row);
+            ui->Init(&params);
+        } else if (name == "UIMoneyDetail") {
+            const UIParams params(platform ? BoxType::Platform : BoxType::Role,
+                                  platform ? ShopItemType::Platform : ShopItemType::Role);
+            ui->Init(&params);
+        } else if (name == "UIRoleShop" || name == "UIPlatformShop") {
             lobby->DisAppear();
             ui->Init(nullptr);
         }
         ui->Appear(true);
+        if (name == "UITip") {
+            tip = dynamic_cast<UITip*>(ui);
+            if (tip) tip->Show("video not ready", TipType::Middle);
+        }
+        if (open) ui->InvokeHandler("OnBtnOpenBox");
     }
 
 private:
     float waited = 0.0f;
     bool done = false;
+    UITip* tip = nullptr;
 };
 
 }  // namespace

@@ -160,13 +160,22 @@ void CheckPanelText(const eng::ImageRgba& img, Checks& checks) {
 void Usage() {
     std::fprintf(stderr,
                  "usage: screenshot_check --skyhop PATH --out FILE.png [--scene S] [--frames N] "
-                 "[--size WxH]\n");
+                 "[--size WxH] [-- SKYHOP-ARGS...]\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string skyhop, out, scene = "Showcase", frames = "30", size = "450x800";
+    // Everything after "--" goes to skyhop as it is (--open, --lang, --memory ...).
+    std::vector<std::string> extra;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--") {
+            extra.assign(argv + i + 1, argv + argc);
+            argc = i;
+            break;
+        }
+    }
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string_view a = argv[i];
         if (a == "--skyhop") skyhop = argv[i + 1];
@@ -193,8 +202,10 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(std::filesystem::path(out).parent_path(), ec);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 
-    const int rc = Run({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", skyhop, "--scene", scene,
-                        "--frames", frames, "--size", size, "--screenshot", out});
+    std::vector<std::string> command = {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", skyhop, "--scene", scene,
+                                        "--frames", frames, "--size", size, "--screenshot", out};
+    command.insert(command.end(), extra.begin(), extra.end());
+    const int rc = Run(command);
     if (rc != 0) {
         std::printf("screenshot_check: skyhop under xvfb-run exited with %d (see its messages above)\n", rc);
         return 1;
