@@ -1,5 +1,5 @@
-// skyhop-sim: the game without a window. For now it runs the engine's headless loop; the
-// game scene, the bots and the balance runs join it as they are built.
+// skyhop-sim: the game without a window: bots play it (play), the player's store can be read
+// and edited (prefs), and the bare engine loop runs for a number of frames (--frames).
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -58,7 +58,10 @@ int main(int argc, char** argv) {
                 return 2;
             }
         } else if (arg == "--demo") {
-            // The demo is the default loop until the game scene exists.
+            // A bot plays the first levels of a fresh player, a line a level.
+            std::printf("skyhop-sim: the perfect bot plays levels 1 to 5 of a new player\n");
+            return RunPlayCommand({"--bot", "perfect", "--runs", "5", "--seed", std::to_string(seed ? seed : 1)},
+                                  SKYHOP_ASSET_DIR, std::cout, std::cerr);
         } else if (arg == "--help" || arg == "-h") {
             Usage();
             return 0;
