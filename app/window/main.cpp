@@ -64,6 +64,7 @@ void Usage() {
                  "  --lang L           store the language before the start: 0 English, 1 French,\n"
                  "                     2 Arabic, 3 Urdu, 4 Hindi\n"
                  "  --open SCREEN      open that screen over the lobby once it shows (UIRoleShop ...)\n"
+                 "  --start            press start once the lobby shows (and the tutorial's OK)\n"
                  "  --size WxH         window size in points (default 450x800)\n"
                  "  --frames N         run N frames, print frame figures and exit\n"
                  "  --screenshot FILE  write the last frame drawn as a PNG\n"
@@ -142,6 +143,10 @@ class ScreenOpener : public eng::Component {
 public:
     std::string screen;
     void OnUpdate() override {
+        if (starting) {  // a new player meets the tutorial first
+            if (UIBase* teach = UIManager::Instance().TryGetUI("UITeach"); teach && teach->IsAppear())
+                teach->InvokeHandler("OnBtnOK");
+        }
         if (done) {
             // A tip closes a second after its last Show: keep it up for the picture.
             if (tip) tip->Show("video not ready", TipType::Middle);
@@ -151,6 +156,13 @@ public:
         if (!lobby || !lobby->IsAppear()) return;
         if ((waited += eng::svc().time->unscaledDeltaTime()) < 1.0f) return;
         done = true;
+        if (screen == "start") {  // --start: into a run, past whatever opened over the lobby
+            for (UIBase* over = UIManager::Instance().PeekUI(); over && over != lobby; over = UIManager::Instance().PeekUI())
+                over->DisAppear();
+            lobby->InvokeHandler("OnBtnStart");
+            starting = true;
+            return;
+        }
         // "NAME[:ID][:open]": an item for the screens that show one, "open" taps the gift box.
         std::string name = screen;
         int id = 0;
@@ -197,6 +209,7 @@ private:
     float waited = 0.0f;
     bool done = false;
     UITip* tip = nullptr;
+    bool starting = false;
 };
 
 }  // namespace
@@ -243,6 +256,8 @@ int main(int argc, char** argv) {
             openScreen = argv[++i];
         } else if (arg == "--memory") {
             memory = true;
+        } else if (arg == "--start") {
+            openScreen = "start";
         } else if (arg == "--size" && hasValue) {
             if (!ParseSize(argv[++i], window.width, window.height)) {
                 std::fprintf(stderr,
