@@ -269,6 +269,10 @@ std::optional<DateTime> DateTime::ParseIso8601(std::string_view text) {
     if (!r.AtEnd()) return std::nullopt;
     DateTime local = FromUnixSeconds(CivilSeconds(t) - offsetMinutes * 60);
     local.millisecond = t.millisecond;
+    if (!local.IsValid()) {  // the offset moved it outside years 1..9999
+        Log::Warning(Cat("DateTime: \"", text, "\" lies outside the years 1 to 9999 in local time"));
+        return std::nullopt;
+    }
     return local;
 }
 

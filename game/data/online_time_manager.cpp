@@ -56,7 +56,7 @@ void OnlineTimeManager::OnStart() {
 
 eng::Routine OnlineTimeManager::AddTime() {
     for (;;) {
-        co_await eng::WaitSeconds(1.0f);
+        co_await eng::WaitSeconds{1.0f};
         OnlineTimeLocalInfo& data = PlayerLocalData::Instance().OnlineTimeData;
         ++data.OnlineTime;
         // At most one reward turns ready per second.

@@ -1,6 +1,7 @@
 #include "game/level/level_form.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "engine/core/json.h"
@@ -33,7 +34,10 @@ int WholeNumber(double v, const char* key, const std::string& member) {
     return static_cast<int>(r);
 }
 
-float Float(double v) { return std::isfinite(v) ? static_cast<float>(v) : 0.0f; }
+// Values a float cannot hold read as 0, like non-numbers.
+float Float(double v) {
+    return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max() ? static_cast<float>(v) : 0.0f;
+}
 
 }  // namespace
 

@@ -82,7 +82,7 @@ void UIGiftBox::OnBtnOpenBox() {
 }
 
 eng::Routine UIGiftBox::ShowResultLater() {
-    co_await eng::WaitRealSeconds(kRevealSeconds);
+    co_await eng::WaitRealSeconds{kRevealSeconds};
     Show(m_RootShowResult, true);
 }
 
