@@ -33,6 +33,7 @@
 #include "game/level/level_types.h"
 #include "game/level/platform.h"
 #include "game/level/x_singleton.h"
+#include "game/scene/game_boot.h"
 #include "game/scene/game_types.h"
 #include "game/ui/event_manager.h"
 #include "game/ui/screen_types.h"
@@ -81,18 +82,7 @@ protected:
     }
 
     // Statics that outlive a scene; a fresh process would start with these.
-    static void ResetProcessState() {
-        GameManager::mIsFirstOpen = true;
-        GameManager::mReviveTimes = 0;
-        GameManager::ReviveCount = 0;
-        GameManager::IsPlayerFirstPlay = false;
-        GameManager::CurRoleKey.clear();
-        LaneController::mNextResizeItemStep = 0;
-        LaneController::mAutoJumpSteps = 0;
-        GameHelper::CountOfStr = 0;
-        XSingleton<UIManager>::Destroy();
-        XSingleton<EventManager>::Destroy();
-    }
+    static void ResetProcessState() { GameBoot::ResetProcessState(); }
 
     // Builds the game scene and runs its first frame (the run reset lays out the lane).
     void Load(int level = 1, int playTimes = 1) {

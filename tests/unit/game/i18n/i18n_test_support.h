@@ -21,6 +21,8 @@
 #include "game/i18n/ui_language_panel.h"
 #include "unit/game/ui/ui_test_support.h"
 
+#include "support/temp_dir.h"
+
 namespace i18ntest {
 
 inline std::string ReadFile(const std::filesystem::path& file) {
@@ -36,31 +38,7 @@ inline std::filesystem::path FormDir() {
 }
 
 // A scratch folder, removed with the object.
-class TempDir {
-public:
-    TempDir() {
-        static std::atomic<int> counter{0};
-        mPath = std::filesystem::temp_directory_path() /
-                ("skyhop-i18n-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(mPath);
-        std::filesystem::create_directories(mPath);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(mPath, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return mPath; }
-    void Write(const std::string& relative, const std::string& bytes) const {
-        const auto file = mPath / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-    }
-
-private:
-    std::filesystem::path mPath;
-};
+using TempDir = skytest::TempDir;
 
 class LanguageTest : public uitest::ScreenTest {
 protected:
