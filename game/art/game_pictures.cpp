@@ -1,5 +1,6 @@
 #include "game/art/game_pictures.h"
 
+#include <string>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -17,6 +18,21 @@
 namespace {
 
 constexpr std::string_view kIconPrefix = "Texture2D/UIIcon/";
+
+// The model behind an icon name. The new-record screen names its icons after catalog ids
+// ("item121" is role 121, drawn as Ball21; "item221" is platform skin 221, Platform21); every
+// other name is the model itself.
+std::string IconModel(std::string_view name) {
+    constexpr std::string_view kItem = "item";
+    if (name.size() != kItem.size() + 3 || name.substr(0, kItem.size()) != kItem) return std::string(name);
+    const std::string_view digits = name.substr(kItem.size());
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::string(name);
+    const std::string_view number = digits.substr(1);
+    if (digits[0] == '1') return "Ball" + std::string(number);
+    if (digits[0] == '2') return "Platform" + std::string(number);
+    return std::string(name);
+}
 
 using Drawer = std::function<std::shared_ptr<eng::Texture>(eng::FontLibrary&)>;
 
@@ -81,7 +97,7 @@ void RegisterGamePictures(eng::Resources& resources, eng::FontLibrary& fonts) {
     eng::RegisterMeshTypes();
     eng::Resources* res = &resources;
     resources.AddTextureGenerator(std::string(kIconPrefix), [res](std::string_view path) {
-        return PaintModelIcon(*res, path.substr(kIconPrefix.size()));
+        return PaintModelIcon(*res, IconModel(path.substr(kIconPrefix.size())));
     });
     // The resource cache cuts sprites with no border, so the sliced ones are cut here and held
     // by the generators: they stay cached, border and all, for as long as `resources` lives.

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/core/services.h"
 #include "engine/host/scripted_host.h"
@@ -49,6 +50,12 @@ protected:
         uitest::ScreenTest::SetUp();
         Util::CanSound = true;
         Util::CanVibrate = true;
+        // A returning player who chose a language and took today's daily gift, so the lobby
+        // opens nothing over itself; tests of those offers set the two keys themselves.
+        Util::IsLanguageInit = false;
+        Prefs().SetInt("LanguageInit", 1);
+        Prefs().SetString("LastEveryDayTime", eng::svc().clock->Now().ToStoredText());
+        Prefs().Save();
     }
 
     void TearDown() override {
@@ -60,6 +67,7 @@ protected:
         SSPManager::QuitHandler = nullptr;
         Util::CanSound = true;
         Util::CanVibrate = true;
+        Util::IsLanguageInit = false;
     }
 
     // The game's generated pictures (countdown numbers, star, panels). Drawing them costs about
