@@ -16,6 +16,7 @@
 #include "engine/scene/scene.h"
 #include "game/data/prefs_command.h"
 #include "game/sim/play_command.h"
+#include "game/sim/session_command.h"
 
 namespace {
 
@@ -25,6 +26,9 @@ void Usage() {
                  "       skyhop-sim prefs list | get KEY | set KEY VALUE | keys [--data-dir D]\n"
                  "       skyhop-sim play --level N --bot perfect|sloppy|idle --seed S [--runs K]\n"
                  "                       [--data-dir D] [--json] [--ads fill=0.8,load=2s]\n"
+                 "       skyhop-sim session [--data-dir D] [--clock ISO-DATE-TIME] --do \"STEPS\" [--seed S]\n"
+                 "                          [--ads ...]  steps: press SCREEN.HANDLER; wait S; play BOT;\n"
+                 "                          ad finish|close|fail; relaunch +DAYS; expect-screen NAME\n"
                  "  --frames N  run N frames of the headless loop and exit (default 600)\n"
                  "  --seed S    seed of the random source (default: from the machine)\n"
                  "  --demo      the demo scripts/run plays when there is no display\n");
@@ -41,6 +45,10 @@ bool ParseNumber(const char* text, long& out) {
 int main(int argc, char** argv) {
     if (argc > 1 && std::string_view(argv[1]) == "prefs") {
         return RunPrefsCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+    }
+    if (argc > 1 && std::string_view(argv[1]) == "session") {
+        return RunSessionCommand(std::vector<std::string>(argv + 2, argv + argc), SKYHOP_ASSET_DIR, std::cout,
+                                 std::cerr);
     }
     if (argc > 1 && std::string_view(argv[1]) == "play") {
         return RunPlayCommand(std::vector<std::string>(argv + 2, argv + argc), SKYHOP_ASSET_DIR, std::cout,

@@ -7,6 +7,7 @@
 #include "engine/resources/resources.h"
 #include "engine/text/font_library.h"
 #include "game/art/game_pictures.h"
+#include "game/data/util.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/game_scene.h"
 #include "game/gameplay/gameplay_types.h"
@@ -45,6 +46,7 @@ void GameBoot::ResetProcessState() {
     LaneController::mNextResizeItemStep = 0;
     LaneController::mAutoJumpSteps = 0;
     GameHelper::CountOfStr = 0;
+    Util::IsLanguageInit = false;
     XSingleton<UIManager>::Destroy();
     XSingleton<EventManager>::Destroy();
 }

@@ -1,6 +1,8 @@
 #include "game/sim/play_session.h"
 
 #include <cmath>
+#include <map>
+#include <memory>
 
 #include "engine/core/clock.h"
 #include "engine/core/json.h"
@@ -11,7 +13,9 @@
 #include "engine/platform/headless_backend.h"
 #include "engine/prefs/memory_pref_store.h"
 #include "engine/prefs/sqlite_pref_store.h"
+#include "engine/resources/resources.h"
 #include "engine/scene/node.h"
+#include "game/art/game_pictures.h"
 #include "game/data/player_local_data.h"
 #include "game/data/util.h"
 #include "game/gameplay/game_manager.h"
@@ -25,6 +29,25 @@ namespace {
 constexpr double kStep = eng::HeadlessBackend::kStep;
 // A player reads a screen before tapping it; openings pulse for 0.3 s.
 constexpr double kReadSeconds = 0.6;
+
+// Hands an Application the session's own memory store, so a relaunch keeps what the player owns.
+class SharedStore final : public eng::PrefStore {
+public:
+    explicit SharedStore(eng::PrefStore& inner) : mInner(inner) {}
+    int GetInt(std::string_view key, int fallback) override { return mInner.GetInt(key, fallback); }
+    void SetInt(std::string_view key, int value) override { mInner.SetInt(key, value); }
+    std::string GetString(std::string_view key, std::string_view fallback) override {
+        return mInner.GetString(key, fallback);
+    }
+    void SetString(std::string_view key, std::string_view value) override { mInner.SetString(key, value); }
+    bool HasKey(std::string_view key) override { return mInner.HasKey(key); }
+    void DeleteKey(std::string_view key) override { mInner.DeleteKey(key); }
+    void DeleteAll() override { mInner.DeleteAll(); }
+    bool Save() override { return mInner.Save(); }
+
+private:
+    eng::PrefStore& mInner;
+};
 
 int StoredLevel() { return eng::svc().prefs ? eng::svc().prefs->GetInt("ENDLESS_LEVEL", 1) : 0; }
 
@@ -42,6 +65,21 @@ std::string RunReport::ToJson() const {
     return j.dump();
 }
 
+void PlaySession::PaintSmallIcons(eng::Application& app) {
+    static constexpr std::string_view kIcons = "Texture2D/UIIcon/";
+    static constexpr int kSize = 16;
+    eng::Resources* resources = app.services().resources;
+    if (!resources) return;
+    resources->AddTextureGenerator(std::string(kIcons), [resources](std::string_view path) {
+        // Headless, nothing uploads a texture, so one picture can serve every launch.
+        static std::map<std::string, std::shared_ptr<eng::Texture>, std::less<>> painted;
+        if (auto it = painted.find(path); it != painted.end()) return it->second;
+        auto icon = PaintModelIcon(*resources, path.substr(kIcons.size()), kSize);
+        painted.emplace(std::string(path), icon);
+        return icon;
+    });
+}
+
 PlaySession::PlaySession(Options options) : mOptions(std::move(options)) {
     mClockBase = mOptions.clock ? *mOptions.clock : eng::SystemClock().Now();
     Launch();
@@ -56,6 +94,8 @@ PlaySession::~PlaySession() {
 void PlaySession::Launch() {
     GameBoot::ResetProcessState();
     XSingleton<PlayerLocalData>::Destroy();
+    // A new process would read this from the store again; a session on another store must too.
+    Util::IsLanguageInit = false;
     eng::AppOptions app;
     app.assetRoot = mOptions.assetRoot;
     app.seed = mOptions.seed;
@@ -63,7 +103,8 @@ void PlaySession::Launch() {
     mClock = clock.get();
     app.clock = std::move(clock);
     if (mOptions.dataDir.empty()) {
-        app.prefs = std::make_unique<eng::MemoryPrefStore>();
+        if (!mMemory) mMemory = std::make_unique<eng::MemoryPrefStore>();
+        app.prefs = std::make_unique<SharedStore>(*mMemory);
     } else {
         std::filesystem::create_directories(mOptions.dataDir);
         app.prefsFile = eng::SqlitePrefStore::DefaultPath(mOptions.dataDir.string());
@@ -76,6 +117,7 @@ void PlaySession::Launch() {
     auto backend = std::make_unique<eng::HeadlessBackend>(720, 1280);
     backend->SetInputScript([this](eng::Input& input, long) { mUi.Apply(input); });
     mApp = std::make_unique<eng::Application>(std::move(app), std::move(backend));
+    if (mOptions.beforeGame) mOptions.beforeGame(*mApp);
     mBoot = std::make_unique<GameBoot>(*mApp);
     mFramesSinceLaunch = 0;
     mTop = nullptr;

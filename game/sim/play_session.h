@@ -48,7 +48,14 @@ public:
         eng::SimulatedHostOptions ads;  // the host stand-in
         std::optional<eng::DateTime> clock;  // pinned local time that moves with the frames
         double maxRunSeconds = 900.0;        // game seconds before a run counts as stuck
+        // Runs at every launch once the application exists, before the game registers its
+        // types and pictures: a test installs its stand-ins here (they come first).
+        std::function<void(eng::Application&)> beforeGame;
     };
+
+    // A beforeGame hook for sessions nobody watches: item icons painted at 16 px, once per
+    // process, instead of at 256 px at every launch (about a second an icon under sanitizers).
+    static void PaintSmallIcons(eng::Application& app);
 
     explicit PlaySession(Options options);
     ~PlaySession();
@@ -71,6 +78,8 @@ public:
     GameManager* game() const;
     const Options& options() const { return mOptions; }
     eng::DateTime now() const;
+    // Game seconds the top shown screen has been on top (0 on the frame it came up).
+    double TopScreenSeconds() const { return mTopSeconds; }
 
 private:
     void Launch();
@@ -78,6 +87,7 @@ private:
     bool HandleScreen(UIBase& screen, Bot& bot, bool& revived);
 
     Options mOptions;
+    std::unique_ptr<eng::PrefStore> mMemory;  // the store without a data folder; outlives relaunches
     std::unique_ptr<eng::Application> mApp;
     std::unique_ptr<GameBoot> mBoot;
     eng::SimulatedHost* mHost = nullptr;

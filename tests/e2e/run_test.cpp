@@ -38,6 +38,9 @@ protected:
         s.prefs().SetInt("FirstPlay", 1);
         s.prefs().SetInt("ENDLESS_LEVEL", level);
         s.prefs().SetInt("_PLAYTIMES", plays);
+        // Nothing opens over the lobby: the language was chosen and today's gift taken.
+        s.prefs().SetInt("LanguageInit", 1);
+        s.prefs().SetString("LastEveryDayTime", s.now().ToStoredText());
     }
 };
 
@@ -80,6 +83,13 @@ TEST_F(RunE2E, RevivedBallStandsOnItsEmptiedPlatform) {
     ASSERT_NE(gm, nullptr);
     ASSERT_TRUE(session.RunUntil([] { return UiDriver::TopScreen() != nullptr; }, 5.0));
     session.Seconds(1.0);
+    // Three games played meet the first role task: its gift box opens over the lobby.
+    if (UIBase* box = UiDriver::TopScreen(); box && box->node().name() == "UIGiftBox") {
+        ASSERT_TRUE(session.ui().Press(*box, "OnBtnOpenBox"));
+        session.Seconds(1.0);
+        ASSERT_TRUE(session.ui().Press(*box, "OnBtnThanks"));
+        session.Seconds(0.5);
+    }
     ASSERT_TRUE(session.ui().Press(*UiDriver::TopScreen(), "OnBtnStart"));
     ASSERT_TRUE(session.RunUntil([gm] { return gm->isGameOver; }, 30.0)) << "the idle ball falls";
     ASSERT_TRUE(session.RunUntil([] {
@@ -152,6 +162,18 @@ TEST_F(RunE2E, AShieldCarriesTheBallOverThorns) {
     ASSERT_TRUE(bot.armed) << "no shield was picked up";
     EXPECT_GT(run->bounces * 3.5f, bot.thornsZ + 3.5f) << "the run went on past the thorns";
     EXPECT_EQ(run->result, "passed") << "bounces " << run->bounces << ", thorns at z " << bot.thornsZ;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlaySessionStore, ARelaunchWithoutADataFolderKeepsWhatThePlayerOwns) {
+    eng::Log::SetPrintLevel(eng::LogLevel::Error);
+    PlaySession session(Quick());
+    session.prefs().SetInt("_DIAMOND", 345);
+    session.Relaunch(1.0);
+    EXPECT_EQ(session.prefs().GetInt("_DIAMOND"), 345);
 }
 
 }  // namespace
