@@ -1,5 +1,6 @@
 #include "game/art/game_pictures.h"
 
+#include <map>
 #include <string>
 #include <algorithm>
 #include <filesystem>
@@ -96,8 +97,14 @@ private:
 void RegisterGamePictures(eng::Resources& resources, eng::FontLibrary& fonts) {
     eng::RegisterMeshTypes();
     eng::Resources* res = &resources;
-    resources.AddTextureGenerator(std::string(kIconPrefix), [res](std::string_view path) {
-        return PaintModelIcon(*res, IconModel(path.substr(kIconPrefix.size())));
+    // Painting an icon costs tens of milliseconds, and screens release theirs when they close,
+    // so painted icons are kept: a shop opened again draws at once (49 + 37 icons, ~22 MB).
+    auto icons = std::make_shared<std::map<std::string, std::shared_ptr<eng::Texture>, std::less<>>>();
+    resources.AddTextureGenerator(std::string(kIconPrefix), [res, icons](std::string_view path) {
+        if (auto it = icons->find(path); it != icons->end()) return it->second;
+        auto icon = PaintModelIcon(*res, IconModel(path.substr(kIconPrefix.size())));
+        if (icon) icons->emplace(std::string(path), icon);
+        return icon;
     });
     // The resource cache cuts sprites with no border, so the sliced ones are cut here and held
     // by the generators: they stay cached, border and all, for as long as `resources` lives.
