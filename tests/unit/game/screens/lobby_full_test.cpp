@@ -437,7 +437,7 @@ TEST_F(LobbyFullTest, TheTwoTaskTracksShowTheirItemsProgressAndOpenTheBoxWhenMet
     ASSERT_FALSE(green->mIsRed);
     ASSERT_TRUE(red->mIsRed);
 
-    Show();
+    Reshow();  // the tracks read the catalogs above when the lobby is shown
     StepSeconds(0.5f);
     EXPECT_EQ(green->mTextDesc->text, "1/3");
     EXPECT_EQ(red->mTextDesc->text, "40/100");
