@@ -156,9 +156,11 @@ public:
         if (!lobby || !lobby->IsAppear()) return;
         if ((waited += eng::svc().time->unscaledDeltaTime()) < 1.0f) return;
         done = true;
-        if (screen == "start") {  // --start: into a run, past whatever opened over the lobby
+        if (screen == "start" || screen == UIManager::kLobbyScreen) {
+            // The lobby itself (or, with --start, a run), past whatever opened over it.
             for (UIBase* over = UIManager::Instance().PeekUI(); over && over != lobby; over = UIManager::Instance().PeekUI())
                 over->DisAppear();
+            if (screen != "start") return;
             lobby->InvokeHandler("OnBtnStart");
             starting = true;
             return;
