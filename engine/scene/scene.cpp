@@ -51,12 +51,15 @@ void Scene::AwakeAndEnable(Component& c) {
     // OnAwake may have deactivated the node, disabled the component or destroyed it.
     if (c.mDestroyed || !c.mEnabled || c.mEnabledCalled || !c.mNode->activeInHierarchy()) return;
     c.mEnabledCalled = true;
+    mLiveDirty = true;
+    if (mUpdating) mEnabledInWalk = true;
     c.OnEnable();
 }
 
 void Scene::DisableComponent(Component& c) {
     if (!c.mEnabledCalled) return;
     c.mEnabledCalled = false;
+    mLiveDirty = true;
     c.OnDisable();
 }
 
@@ -133,6 +136,7 @@ void Scene::FlushDestroyed() {
             mComponentTable.Remove(c->mHandle);
             auto& list = c->mNode->mComponents;
             std::erase_if(mUpdateList, [c](Component* u) { return u == c; });
+            mLiveDirty = true;
             list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }),
                        list.end());
         }
@@ -152,6 +156,7 @@ void Scene::FlushDestroyed() {
         for (Node* n : tops) ReleaseNode(*n);
         // Drop the update entries of every destroyed component before memory goes.
         std::erase_if(mUpdateList, [](Component* u) { return u->mDestroyed; });
+        mLiveDirty = true;
         std::unordered_set<std::vector<std::unique_ptr<Node>>*> lists;
         for (Node* n : tops) lists.insert(&SiblingsOf(*n));
         const std::unordered_set<Node*> topSet(tops.begin(), tops.end());
@@ -213,34 +218,50 @@ void Scene::ForEachNode(const std::function<void(Node&)>& fn) const {
     for (std::size_t i = 0; i < mRoots.size(); ++i) visit(*mRoots[i]);
 }
 
-void Scene::Update() {
+template <class Visit>
+void Scene::Walk(Visit&& visit) {
     mUpdating = true;
-    // Components added during the walk start next frame; index-based so appends are safe.
+    // Components added during the pass wait for the next frame; index-based so appends are safe.
     const std::size_t count = mUpdateList.size();
-    // Every pending OnStart of the frame runs before any OnUpdate, so a Start may prepare what
-    // another component's first Update reads.
-    for (std::size_t i = 0; i < count && i < mUpdateList.size(); ++i) {
-        Component* c = mUpdateList[i];
-        if (c && !c->mStarted && c->isActiveAndEnabled()) {
-            c->mStarted = true;
-            c->OnStart();
-        }
+    if (mLiveDirty) {
+        mLive.clear();
+        for (std::size_t i = 0; i < count; ++i)
+            if (mUpdateList[i]->mEnabledCalled) mLive.push_back(i);
+        mLiveDirty = false;
     }
-    for (std::size_t i = 0; i < count && i < mUpdateList.size(); ++i) {
-        Component* c = mUpdateList[i];
-        if (c && c->mStarted && c->isActiveAndEnabled()) c->OnUpdate();
+    mEnabledInWalk = false;
+    std::size_t next = 0;  // first entry of mUpdateList the pass has not reached
+    for (std::size_t k = 0; k < mLive.size() && !mEnabledInWalk; ++k) {
+        const std::size_t i = mLive[k];
+        if (i >= count) break;
+        next = i + 1;
+        visit(mUpdateList[i]);
     }
+    // Something was enabled mid-pass and mLive does not know it: the rest of the pass visits
+    // every entry, so a component enabled ahead of the walk still runs this frame.
+    if (mEnabledInWalk)
+        for (std::size_t i = next; i < count && i < mUpdateList.size(); ++i) visit(mUpdateList[i]);
     mUpdating = false;
 }
 
+void Scene::Update() {
+    // Every pending OnStart of the frame runs before any OnUpdate, so a Start may prepare what
+    // another component's first Update reads.
+    Walk([](Component* c) {
+        if (c && !c->mStarted && c->mEnabledCalled && c->isActiveAndEnabled()) {
+            c->mStarted = true;
+            c->OnStart();
+        }
+    });
+    Walk([](Component* c) {
+        if (c && c->mStarted && c->mEnabledCalled && c->isActiveAndEnabled()) c->OnUpdate();
+    });
+}
+
 void Scene::LateUpdate() {
-    mUpdating = true;
-    const std::size_t count = mUpdateList.size();
-    for (std::size_t i = 0; i < count && i < mUpdateList.size(); ++i) {
-        Component* c = mUpdateList[i];
-        if (c->mStarted && c->isActiveAndEnabled()) c->OnLateUpdate();
-    }
-    mUpdating = false;
+    Walk([](Component* c) {
+        if (c && c->mStarted && c->mEnabledCalled && c->isActiveAndEnabled()) c->OnLateUpdate();
+    });
 }
 
 }  // namespace eng

@@ -69,6 +69,10 @@ private:
     void MarkDestroyed(Node& node);
     void ReleaseNode(Node& node);
     std::vector<std::unique_ptr<Node>>& SiblingsOf(Node& node);
+    // One update pass: `visit` sees, in creation order, every entry of mUpdateList that can be
+    // active and enabled, and may skip the rest (the check stays with the caller).
+    template <class Visit>
+    void Walk(Visit&& visit);
 
     HandleTable<Node> mNodes;
     HandleTable<Component> mComponentTable;
@@ -81,6 +85,12 @@ private:
     std::size_t mNodeCount = 0;
     bool mUpdating = false;
     bool mListDirty = false;
+    // Indices into mUpdateList of the components enabled when it was built: most components
+    // (hidden screens, pooled objects) sit disabled, and a pass over them costs more than the
+    // few live ones. Rebuilt before a pass after any enable, disable or compaction.
+    std::vector<std::size_t> mLive;
+    bool mLiveDirty = true;
+    bool mEnabledInWalk = false;  // a component was enabled during the running pass
 };
 
 }  // namespace eng

@@ -132,9 +132,11 @@ void TweenService::Recycle() {
         Slot fresh;
         fresh.generation = s.generation;
         fresh.points = std::move(s.points);
-        fresh.children = std::move(s.children);
         fresh.points.clear();
-        fresh.children.clear();
+        if (s.children.capacity() > 0) {
+            s.children.clear();
+            mSpareChildren.push_back(std::move(s.children));
+        }
         s = std::move(fresh);
         mFree.push_back(index);
     }
@@ -196,6 +198,10 @@ TweenId TweenService::StartDelayedCall(float seconds, TweenCallback fn) {
 TweenId TweenService::StartSequence() {
     const std::uint32_t i = Allocate(Kind::Sequence, 0);
     mSlots[i].ease = Ease::Linear;  // a sequence's clock is its timeline, not a curve
+    if (!mSpareChildren.empty() && mSlots[i].children.capacity() == 0) {
+        mSlots[i].children = std::move(mSpareChildren.back());
+        mSpareChildren.pop_back();
+    }
     return IdOf(i);
 }
 

@@ -167,6 +167,9 @@ private:
     std::vector<std::uint32_t> mOrder;  // live slots in start order: the order they update in
     std::vector<std::uint32_t> mFree;
     std::vector<std::uint32_t> mDead;  // waiting for the walk to end before reuse
+    // Child lists of recycled sequences, capacity kept: a new sequence takes one, so starting
+    // sequences in steady play allocates nothing whichever slot it lands on.
+    std::vector<std::vector<Child>> mSpareChildren;
     std::uint64_t mNextSerial = 1;
     std::uint32_t mServiceId;
     int mDepth = 0;

@@ -48,10 +48,18 @@ void EventSystem::ProcessInput() {
         }
         return;
     }
-    mOver.push_back({Input::kMouseId, Raycast(input->mousePosition()) != nullptr});
+    const glm::vec2 mouse = input->mousePosition();
+    Graphic* mouseHit = Raycast(mouse);
+    mOver.push_back({Input::kMouseId, mouseHit != nullptr});
     // Handlers run between touches and may change the UI, so each touch hits the UI as it is.
+    // Until one has run, the UI is as the mouse ray saw it: the mouse standing in for the first
+    // touch (every frame a finger is held) costs one walk of the canvases, not two.
+    bool unchanged = true;
     for (const Touch& t : input->touches()) {
-        Graphic* g = Raycast(t.position);
+        Graphic* g = unchanged && t.position == mouse ? mouseHit : Raycast(t.position);
+        if (t.phase == TouchPhase::Began || t.phase == TouchPhase::Ended ||
+            t.phase == TouchPhase::Canceled)
+            unchanged = false;
         if (t.fingerId != Input::kMouseId) mOver.push_back({t.fingerId, g != nullptr});
         Node* hit = g ? &g->node() : nullptr;
         switch (t.phase) {
@@ -107,9 +115,12 @@ Graphic* EventSystem::Raycast(glm::vec2 pos) const {
         if (auto* c = root->GetComponent<Canvas>(); c && c->isActiveAndEnabled())
             mCanvases.push_back(c);
     }
-    std::stable_sort(mCanvases.begin(), mCanvases.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sortingOrder < b->sortingOrder;
-    });
+    // Stable by sorting order, in place: std::stable_sort takes a heap buffer on every call,
+    // and this runs every frame for a handful of canvases.
+    for (std::size_t i = 1; i < mCanvases.size(); ++i)
+        for (std::size_t j = i;
+             j > 0 && mCanvases[j]->sortingOrder < mCanvases[j - 1]->sortingOrder; --j)
+            std::swap(mCanvases[j], mCanvases[j - 1]);
     for (auto it = mCanvases.rbegin(); it != mCanvases.rend(); ++it)
         if (Graphic* g = HitNode((*it)->node(), RectTransform::CanvasFrame(**it), pos)) return g;
     return nullptr;
@@ -122,11 +133,12 @@ Graphic* EventSystem::HitNode(Node& node, const RectTransform::Frame& frame, glm
         if (!child->activeSelf()) continue;
         if (Graphic* g = HitNode(*child, RectTransform::ChildFrame(*child, frame), pos)) return g;
     }
+    // The rect test first: it is cheaper than looking for the node's graphic.
+    if (!frame.screen().Contains(pos)) return nullptr;
     const auto& comps = node.components();
     for (std::size_t i = comps.size(); i-- > 0;) {
         auto* g = dynamic_cast<Graphic*>(comps[i].get());
-        if (g && g->raycastTarget && g->isActiveAndEnabled() && frame.screen().Contains(pos))
-            return g;
+        if (g && g->raycastTarget && g->isActiveAndEnabled()) return g;
     }
     return nullptr;
 }

@@ -1,0 +1,126 @@
+// The update passes skip disabled components without looking at them; a component switched on
+// or off by another one during a pass must still be treated as if every entry were checked.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/core/services.h"
+#include "engine/scene/component.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
+
+namespace eng {
+namespace {
+
+std::vector<std::string> gCalls;
+
+struct Recorder : Component {
+    void OnAwake() override { gCalls.push_back("awake"); }
+    void OnEnable() override { gCalls.push_back("enable"); }
+    void OnStart() override { gCalls.push_back("start"); }
+    void OnUpdate() override { gCalls.push_back("update"); }
+    void OnLateUpdate() override { gCalls.push_back("late"); }
+    void OnDisable() override { gCalls.push_back("disable"); }
+};
+
+// Sets its target's active flag from inside OnUpdate when armed.
+struct Toggler : Component {
+    Node* target = nullptr;
+    bool armed = false;
+    bool activate = true;
+    void OnUpdate() override {
+        if (!armed) return;
+        armed = false;
+        target->SetActive(activate);
+    }
+};
+
+using Calls = std::vector<std::string>;
+
+struct Case {
+    const char* name;
+    bool targetFirst;  // the target's component is older than the toggler (the pass has passed it)
+    bool startedBefore;  // the target ran a frame before it was switched off
+    bool activate;       // the toggler switches it on (else off)
+    Calls frame;         // what the target sees in the frame of the switch
+    Calls next;          // and in the frame after
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class UpdateWalk : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override {
+        gCalls.clear();
+        svc() = {};
+        svc().scene = &scene;
+    }
+    void TearDown() override { svc() = {}; }
+    void Frame() {
+        scene.Update();
+        scene.LateUpdate();
+    }
+    Scene scene;
+};
+
+TEST_P(UpdateWalk, SwitchDuringAPass) {
+    const Case& c = GetParam();
+    Node* target = scene.CreateNode("Target");
+    Node* toggler = scene.CreateNode("Toggler");
+    if (!c.startedBefore && c.activate) target->SetActive(false);
+    // Update order is component creation order.
+    if (c.targetFirst) target->AddComponent<Recorder>();
+    auto* t = toggler->AddComponent<Toggler>();
+    // Disabled neighbours between them, as the pooled objects and hidden screens of a game.
+    for (int i = 0; i < 8; ++i) {
+        Node* idle = scene.CreateNode("Idle");
+        idle->SetActive(false);
+        idle->AddComponent<Recorder>();
+    }
+    if (!c.targetFirst) target->AddComponent<Recorder>();
+    t->target = target;
+    t->activate = c.activate;
+    if (c.startedBefore) {
+        Frame();
+        if (c.activate) target->SetActive(false);
+    }
+    Frame();  // a quiet frame: the passes settle on what is enabled
+    gCalls.clear();
+
+    t->armed = true;
+    Frame();
+    EXPECT_EQ(gCalls, c.frame) << c.name;
+    gCalls.clear();
+    Frame();
+    EXPECT_EQ(gCalls, c.next) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scene, UpdateWalk,
+    ::testing::Values(
+        // Still ahead of the walk: updated in the same frame, as a full walk would.
+        Case{"on, ahead, started",
+             false,
+             true,
+             true,
+             {"enable", "update", "late"},
+             {"update", "late"}},
+        // Already passed: its update waits for the next frame; the late pass still sees it.
+        Case{"on, passed, started", true, true, true, {"enable", "late"}, {"update", "late"}},
+        // Never started: it starts with the next frame's start pass.
+        Case{
+            "on, ahead, new", false, false, true, {"awake", "enable"}, {"start", "update", "late"}},
+        Case{"off, ahead", false, true, false, {"disable"}, {}},
+        Case{"off, passed", true, true, false, {"update", "disable"}, {}}),
+    [](const ::testing::TestParamInfo<Case>& info) {
+        std::string n = info.param.name;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+}  // namespace
+}  // namespace eng
