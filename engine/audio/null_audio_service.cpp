@@ -31,8 +31,20 @@ void NullAudioService::ClearRecords() {
     mMusicLog.clear();
 }
 
+namespace {
+
+// Past the cap the older half goes, so recording stays cheap on average.
+template <class List>
+void KeepRecent(List& list) {
+    if (list.size() < NullAudioService::kMaxRecords) return;
+    list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(list.size() / 2));
+}
+
+}  // namespace
+
 bool NullAudioService::DoPlayOneShot(Voice voice, const std::shared_ptr<const SoundClip>& clip,
                                      float volume) {
+    KeepRecent(mPlays);
     mPlays.push_back({clip->path, volume, voice});
     mVoices.push_back({voice, mNow + clip->lengthSeconds()});
     return true;
@@ -41,6 +53,7 @@ bool NullAudioService::DoPlayOneShot(Voice voice, const std::shared_ptr<const So
 void NullAudioService::DoStopAllEffects() { mVoices.clear(); }
 
 void NullAudioService::DoPlayMusic(const std::shared_ptr<const SoundClip>& clip, bool loop, float) {
+    KeepRecent(mMusicLog);
     mMusicLog.push_back("play " + clip->path);
     mMusicPos = 0.0;
     mMusicLooping = loop;

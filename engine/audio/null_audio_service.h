@@ -23,6 +23,8 @@ public:
     void Update(double realSeconds) override;
 
     // Every one-shot played, in order.
+    // The most recent requests only: a long headless session would otherwise grow without end.
+    static constexpr std::size_t kMaxRecords = 4096;
     const std::vector<Play>& plays() const { return mPlays; }
     // Every music request that reached the player, in order: "play Sounds/BGM_Outside",
     // "stop", "pause", "resume".

@@ -172,3 +172,23 @@ TEST(NullAudioEffects, AStereoClipLastsAsLongAsItsFrames) {
 
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+
+// A headless session plays a sound every bounce for hours: the record keeps only recent plays.
+TEST(NullAudioEffects, TheRecordKeepsTheMostRecentPlaysOnly) {
+    eng::NullAudioService audio;
+    const auto a = Clip("Sounds/A", 0.01);
+    const auto b = Clip("Sounds/B", 0.01);
+    for (std::size_t i = 0; i < 3 * eng::NullAudioService::kMaxRecords; ++i) {
+        audio.PlayOneShot(a);
+        audio.Update(0.02);
+    }
+    audio.PlayOneShot(b);
+    EXPECT_LE(audio.plays().size(), eng::NullAudioService::kMaxRecords);
+    EXPECT_EQ(audio.plays().back().path, "Sounds/B");
+}
+
+}  // namespace
+}  // namespace eng
