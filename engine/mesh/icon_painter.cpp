@@ -63,11 +63,11 @@ glm::vec4 Shade(const Material& m, const Light& light, glm::vec3 n, glm::vec4 al
         // Sky-lit from above, a little darker from below, so the unlit side keeps its shape.
         const float ambient = 0.34f + 0.12f * n.y;
         const float diffuse = 0.68f * std::max(0.0f, glm::dot(n, light.toLight));
-        const float spec =
+        const float specular =
             m.specular * std::pow(std::max(0.0f, glm::dot(n, light.half)), m.shininess);
         const float facing = std::max(0.0f, glm::dot(n, toViewer));
         const float rim = m.rim * std::pow(1.0f - facing, 3.0f);
-        rgb = rgb * (ambient + diffuse) + glm::vec3(spec + rim * 0.6f);
+        rgb = rgb * (ambient + diffuse) + glm::vec3(specular + rim * 0.6f);
     }
     rgb += glm::vec3(m.emission);
     return {glm::clamp(rgb, 0.0f, 1.0f), albedo.a};

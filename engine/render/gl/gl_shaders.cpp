@@ -74,10 +74,10 @@ void main() {
         float diffuse = clamp((ndl + 0.35) / 1.35, 0.0, 1.0);
         vec3 h = normalize(uLightDir + v);
         // Blinn lobes are wider than Phong's at one exponent: tighten so the gloss reads.
-        float spec = vParams.x * 1.5 * pow(max(dot(n, h), 0.0), max(vParams.y, 1.0) * 3.0) *
+        float specular = vParams.x * 1.5 * pow(max(dot(n, h), 0.0), max(vParams.y, 1.0) * 3.0) *
                      smoothstep(-0.1, 0.25, ndl);
         float rim = vParams.z * pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0);
-        c.rgb = c.rgb * (uAmbient + uLightColor * diffuse) + vec3(spec) +
+        c.rgb = c.rgb * (uAmbient + uLightColor * diffuse) + vec3(specular) +
                 (uAmbient + uLightColor) * 0.5 * rim;
     }
     c.rgb += vEmission;

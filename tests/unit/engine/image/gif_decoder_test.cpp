@@ -49,7 +49,7 @@ std::vector<std::uint8_t> Fill(int count, std::uint8_t index) {
 
 // Writes with giflib's own encoder. Rows of interlaced frames go out in pass order, since
 // the encoder writes lines exactly as given.
-std::vector<std::uint8_t> BuildGif(const TestGif& spec) {
+std::vector<std::uint8_t> BuildGif(const TestGif& gifDesc) {
     std::vector<std::uint8_t> bytes;
     int error = 0;
     GifFileType* gif = EGifOpen(&bytes, AppendToVector, &error);
@@ -62,10 +62,10 @@ std::vector<std::uint8_t> BuildGif(const TestGif& spec) {
         return colors.empty() ? nullptr
                               : GifMakeMapObject(static_cast<int>(colors.size()), colors.data());
     };
-    ColorMapObject* global = makeMap(spec.colors);
-    bool ok = EGifPutScreenDesc(gif, spec.width, spec.height, 8, 0, global) == GIF_OK;
+    ColorMapObject* global = makeMap(gifDesc.colors);
+    bool ok = EGifPutScreenDesc(gif, gifDesc.width, gifDesc.height, 8, 0, global) == GIF_OK;
     GifFreeMapObject(global);
-    for (const TestFrame& f : spec.frames) {
+    for (const TestFrame& f : gifDesc.frames) {
         GraphicsControlBlock control{f.disposal, false, f.delay, f.transparent};
         GifByteType ext[4];
         const auto extLength = static_cast<int>(EGifGCBToExtension(&control, ext));
@@ -158,13 +158,13 @@ TEST_F(GifDecoderTest, DisposalModesComposeFrameByFrame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Cat("disposals ", c.backgroundDisposal, ", ", c.greenDisposal));
-        TestGif spec;
-        spec.frames = {
+        TestGif gifDesc;
+        gifDesc.frames = {
             {.width = 4, .height = 2, .pixels = Fill(8, R), .disposal = c.backgroundDisposal},
             {.left = 1, .width = 2, .pixels = Fill(2, G), .disposal = c.greenDisposal},
             {.top = 1, .pixels = {B}},
         };
-        GifAnimation anim = GifDecoder::Decode(BuildGif(spec), "disposal.gif");
+        GifAnimation anim = GifDecoder::Decode(BuildGif(gifDesc), "disposal.gif");
         EXPECT_EQ(anim.width, 4);
         EXPECT_EQ(anim.height, 2);
         EXPECT_EQ(RenderAll(anim), c.expected);
@@ -173,8 +173,8 @@ TEST_F(GifDecoderTest, DisposalModesComposeFrameByFrame) {
 }
 
 TEST_F(GifDecoderTest, TransparentIndexShowsWhatIsUnderneath) {
-    TestGif spec;
-    spec.frames = {
+    TestGif gifDesc;
+    gifDesc.frames = {
         {.width = 4, .height = 2, .pixels = {W, R, W, R, R, W, W, W}, .transparent = W},
         {.width = 4, .height = 2, .pixels = {W, G, W, B, G, W, W, K}, .transparent = W},
         // Index 0 is red, yet transparent here: the index counts, not the colour.
@@ -182,41 +182,41 @@ TEST_F(GifDecoderTest, TransparentIndexShowsWhatIsUnderneath) {
         // A control block governs only the next frame: here index 0 is opaque red again.
         {.width = 2, .pixels = {R, R}, .controlBlock = false},
     };
-    EXPECT_EQ(RenderAll(GifDecoder::Decode(BuildGif(spec))),
+    EXPECT_EQ(RenderAll(GifDecoder::Decode(BuildGif(gifDesc))),
               (Frames{".R.R/R...", ".G.B/G..K", ".Y.B/G..K", "RR.B/G..K"}));
 }
 
 TEST_F(GifDecoderTest, LocalColourTableAppliesToItsFrameOnly) {
     const std::vector<GifColorType> swapped = {kPalette[C], kPalette[M]};
-    TestGif spec;
-    spec.frames = {
+    TestGif gifDesc;
+    gifDesc.frames = {
         {.width = 4, .height = 1, .pixels = {R, G, B, W}},
         {.width = 2, .pixels = {0, 1}, .localColors = swapped},
         {.left = 3, .pixels = {1}},
     };
-    EXPECT_EQ(RenderAll(GifDecoder::Decode(BuildGif(spec))),
+    EXPECT_EQ(RenderAll(GifDecoder::Decode(BuildGif(gifDesc))),
               (Frames{"RGBW/....", "CMBW/....", "CMBG/...."}));
 
-    spec.colors.clear();  // no global table: local ones are enough
-    spec.frames = {{.width = 2, .pixels = {1, 0}, .localColors = swapped}};
-    EXPECT_EQ(RenderAll(GifDecoder::Decode(BuildGif(spec))), (Frames{"MC../...."}));
+    gifDesc.colors.clear();  // no global table: local ones are enough
+    gifDesc.frames = {{.width = 2, .pixels = {1, 0}, .localColors = swapped}};
+    EXPECT_EQ(RenderAll(GifDecoder::Decode(BuildGif(gifDesc))), (Frames{"MC../...."}));
 }
 
 TEST_F(GifDecoderTest, InterlacedRowsLandInPlace) {
     for (bool interlace : {false, true}) {
         SCOPED_TRACE(interlace ? "interlaced" : "sequential");
-        TestGif spec{.width = 2, .height = 11};
+        TestGif gifDesc{.width = 2, .height = 11};
         std::vector<std::uint8_t> rows;
         for (int y = 0; y < 11; ++y) rows.insert(rows.end(), 2, static_cast<std::uint8_t>(y % 8));
-        spec.frames = {{.width = 2, .height = 11, .pixels = rows, .interlace = interlace}};
-        EXPECT_EQ(RenderAll(GifDecoder::Decode(BuildGif(spec))),
+        gifDesc.frames = {{.width = 2, .height = 11, .pixels = rows, .interlace = interlace}};
+        EXPECT_EQ(RenderAll(GifDecoder::Decode(BuildGif(gifDesc))),
                   (Frames{"RR/GG/BB/WW/YY/CC/MM/KK/RR/GG/BB"}));
     }
 }
 
 TEST_F(GifDecoderTest, FramesPastTheCanvasAreClipped) {
-    TestGif spec;
-    spec.frames = {
+    TestGif gifDesc;
+    gifDesc.frames = {
         {.width = 4, .height = 2, .pixels = Fill(8, R)},
         {.left = 2,
          .top = 1,
@@ -228,16 +228,16 @@ TEST_F(GifDecoderTest, FramesPastTheCanvasAreClipped) {
         {.left = 0, .top = 5, .pixels = {B}},
         {.pixels = {Y}},
     };
-    EXPECT_EQ(RenderAll(GifDecoder::Decode(BuildGif(spec))),
+    EXPECT_EQ(RenderAll(GifDecoder::Decode(BuildGif(gifDesc))),
               (Frames{"RRRR/RRRR", "RRRR/RRGG", "RRRR/RR..", "RRRR/RR..", "YRRR/RR.."}));
 }
 
 TEST_F(GifDecoderTest, DelaysInSeconds) {
     const std::vector<std::pair<int, float>> cases = {{0, 0.1f},  {1, 0.1f},   {2, 0.02f},
                                                       {10, 0.1f}, {150, 1.5f}, {65535, 655.35f}};
-    TestGif spec;
-    for (auto [centis, seconds] : cases) spec.frames.push_back({.delay = centis});
-    GifAnimation anim = GifDecoder::Decode(BuildGif(spec));
+    TestGif gifDesc;
+    for (auto [centis, seconds] : cases) gifDesc.frames.push_back({.delay = centis});
+    GifAnimation anim = GifDecoder::Decode(BuildGif(gifDesc));
     ASSERT_EQ(anim.frames.size(), cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i) {
         EXPECT_FLOAT_EQ(anim.frames[i].delay, cases[i].second) << cases[i].first << " cs";
@@ -274,8 +274,8 @@ TEST_F(GifDecoderTest, NotAGifIsLoggedWithItsSource) {
 }
 
 TEST_F(GifDecoderTest, EveryTruncationIsRefused) {
-    TestGif spec;
-    spec.frames = {
+    TestGif gifDesc;
+    gifDesc.frames = {
         {.width = 4, .height = 2, .pixels = {R, G, B, W, Y, C, M, K}},
         {.left = 1,
          .width = 2,
@@ -287,7 +287,7 @@ TEST_F(GifDecoderTest, EveryTruncationIsRefused) {
          .interlace = true},
         {.pixels = {G}},
     };
-    const std::vector<std::uint8_t> valid = BuildGif(spec);
+    const std::vector<std::uint8_t> valid = BuildGif(gifDesc);
     ASSERT_EQ(GifDecoder::Decode(valid).frames.size(), 3u);
     for (std::size_t cut = 0; cut < valid.size(); ++cut) {
         SCOPED_TRACE(cut);
@@ -301,12 +301,12 @@ TEST_F(GifDecoderTest, EveryTruncationIsRefused) {
 // Corrupting any single byte may or may not leave a readable GIF; either way the sanitizers
 // must stay quiet and whatever comes out must be whole frames of the canvas size.
 TEST_F(GifDecoderTest, CorruptBytesNeverBreakTheDecoder) {
-    TestGif spec;
-    spec.frames = {
+    TestGif gifDesc;
+    gifDesc.frames = {
         {.width = 4, .height = 2, .pixels = {R, G, B, W, Y, C, M, K}, .disposal = DISPOSE_PREVIOUS},
         {.left = 1, .top = 1, .width = 3, .height = 2, .pixels = Fill(6, W), .interlace = true},
     };
-    const std::vector<std::uint8_t> valid = BuildGif(spec);
+    const std::vector<std::uint8_t> valid = BuildGif(gifDesc);
     for (std::size_t i = 0; i < valid.size(); ++i) {
         for (std::uint8_t flip : {0xFF, 0x80, 0x01}) {
             std::vector<std::uint8_t> bytes = valid;
@@ -330,10 +330,10 @@ TEST_F(GifDecoderTest, AbsurdSizesAreRefused) {
     manyFrames.frames.resize(GifDecoder::kMaxFrames + 1);
     const std::vector<std::pair<TestGif, std::string>> cases = {
         {wideCanvas, "canvas"}, {wideFrame, "larger than"}, {manyFrames, "frames"}};
-    for (const auto& [spec, why] : cases) {
+    for (const auto& [gifDesc, why] : cases) {
         SCOPED_TRACE(why);
         Log::ClearRecent();
-        EXPECT_TRUE(GifDecoder::Decode(BuildGif(spec), "big.gif").empty());
+        EXPECT_TRUE(GifDecoder::Decode(BuildGif(gifDesc), "big.gif").empty());
         EXPECT_TRUE(Log::Contains("GIF big.gif: ", LogLevel::Warning));
         EXPECT_TRUE(Log::Contains(why, LogLevel::Warning));
     }
@@ -346,9 +346,9 @@ TEST_F(GifDecoderTest, DecodeFileReadsOrLogs) {
     namespace fs = std::filesystem;
     fs::path file =
         fs::temp_directory_path() / ("gif_decoder_" + std::to_string(::getpid()) + ".gif");
-    TestGif spec;
-    spec.frames = {{.width = 4, .height = 2, .pixels = Fill(8, B)}};
-    const std::vector<std::uint8_t> bytes = BuildGif(spec);
+    TestGif gifDesc;
+    gifDesc.frames = {{.width = 4, .height = 2, .pixels = Fill(8, B)}};
+    const std::vector<std::uint8_t> bytes = BuildGif(gifDesc);
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
