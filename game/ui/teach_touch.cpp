@@ -4,6 +4,7 @@
 #include "engine/core/time.h"
 #include "engine/scene/node.h"
 #include "engine/tween/tween.h"
+#include "game/ui/hand_hint.h"
 
 namespace {
 
@@ -26,15 +27,7 @@ void TeachTouch::Show() {
     node().SetActive(true);
     eng::Image* hand = ImgHand.get();
     if (!hand) return;
-    eng::Node* n = &hand->node();
-    eng::Tween::Kill(n);
-    glm::vec3 p = n->localPosition();
-    p.x = mHandPosX;
-    n->SetLocalPosition(p);
-    eng::Tween::LocalMoveX(n, mHandPosX + kHandTravel, kHandSeconds)
-        .SetEase(eng::Ease::Linear)
-        .SetLoops(-1, eng::LoopType::Yoyo)
-        .SetUpdate(true);
+    SwingHand(hand->node(), mHandPosX, kHandTravel, kHandSeconds).SetUpdate(true);
 }
 
 void TeachTouch::Hide() {

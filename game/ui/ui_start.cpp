@@ -35,6 +35,7 @@
 #include "game/ui/ui_teach.h"
 #include "game/ui/ui_teaching_gif.h"
 #include "game/ui/ui_tip.h"
+#include "game/ui/hand_hint.h"
 
 namespace {
 
@@ -113,14 +114,7 @@ void UIStart::ShowSevenDayIcon() {
 void UIStart::StartHand() {
     eng::Image* hand = ImageHand.get();
     if (!hand) return;
-    eng::Node* n = &hand->node();
-    eng::Tween::Kill(n);
-    glm::vec3 p = n->localPosition();
-    p.x = mHandPosX;
-    n->SetLocalPosition(p);
-    eng::Tween::LocalMoveX(n, mHandPosX + kHandTravel, kHandSeconds)
-        .SetEase(eng::Ease::Linear)
-        .SetLoops(-1, eng::LoopType::Yoyo);
+    SwingHand(hand->node(), mHandPosX, kHandTravel, kHandSeconds);
 }
 
 void UIStart::DisAppear() {

@@ -5,6 +5,7 @@
 #include "engine/tween/tween.h"
 #include "game/data/util.h"
 #include "game/gameplay/game_manager.h"
+#include "game/ui/hand_hint.h"
 
 void UITeach::OnAwake() {
     if (eng::Image* hand = ImageHand.get()) mHandPosX = hand->node().localPosition().x;
@@ -15,14 +16,7 @@ void UITeach::OnAppear() {
     UIBase::OnAppear();
     eng::Image* hand = ImageHand.get();
     if (!hand) return;
-    eng::Node* n = &hand->node();
-    eng::Tween::Kill(n);
-    glm::vec3 p = n->localPosition();
-    p.x = mHandPosX;
-    n->SetLocalPosition(p);
-    eng::Tween::LocalMoveX(n, mHandPosX + kHandTravel, kHandSeconds)
-        .SetEase(eng::Ease::Linear)
-        .SetLoops(-1, eng::LoopType::Yoyo);
+    SwingHand(hand->node(), mHandPosX, kHandTravel, kHandSeconds);
 }
 
 void UITeach::OnDisAppear() {
