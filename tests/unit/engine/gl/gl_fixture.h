@@ -14,6 +14,7 @@
 #include "engine/core/services.h"
 #include "engine/image/png_codec.h"
 #include "engine/render/gl/gl_renderer.h"
+#include "engine/render/gl/gl_renderer_impl.h"
 #include "engine/render/render_settings.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
@@ -78,31 +79,6 @@ private:
 };
 
 // A colour + depth framebuffer object standing in for the window.
-struct Fbo {
-    GLuint fbo = 0, color = 0, depth = 0;
-    int width = 0, height = 0;
-    void Make(int w, int h) {
-        Release();
-        width = w;
-        height = h;
-        glGenFramebuffers(1, &fbo);
-        glGenRenderbuffers(1, &color);
-        glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, color);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-    }
-    void Release() {
-        if (fbo) glDeleteFramebuffers(1, &fbo);
-        if (color) glDeleteRenderbuffers(1, &color);
-        if (depth) glDeleteRenderbuffers(1, &depth);
-        fbo = color = depth = 0;
-    }
-};
 
 inline FontLibrary& Fonts() {
     static FontLibrary fonts;
@@ -137,7 +113,7 @@ protected:
 
     // The window (drawable) size; the screen follows unless a test lowers it afterwards.
     void Resize(int w, int h) {
-        target.Make(w, h);
+        target.Ensure(w, h);
         screen.SetSize(w, h);
     }
     void Render() {
@@ -164,7 +140,7 @@ protected:
 
     Scene scene;
     Screen screen;
-    Fbo target;
+    gl::Target target;  // the renderer's own offscreen target
     std::unique_ptr<GlRenderer> renderer;
     ImageRgba image;
 };
