@@ -11,6 +11,7 @@
 #include "engine/scene/node.h"
 #include "game/data/local_records.h"
 #include "game/rewards/ui_gift_box.h"
+#include "game/screens/ui_start.h"
 #include "game/shop/ui_money_detail.h"
 #include "game/shop/ui_role_shop.h"
 #include "game/shop/ui_shop_item.h"
@@ -18,7 +19,6 @@
 #include "game/sim/session_command.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_manager.h"
-#include "game/ui/ui_start.h"
 
 namespace {
 
