@@ -80,6 +80,21 @@ void PlaySession::PaintSmallIcons(eng::Application& app) {
     });
 }
 
+bool PlaySession::PrepareDataDir(const std::filesystem::path& dir, std::string& why) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(dir, ec)) return true;
+    if (std::filesystem::exists(dir, ec)) {
+        why = "names a file, not a folder";
+        return false;
+    }
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        why = "cannot make the folder: " + ec.message();
+        return false;
+    }
+    return true;
+}
+
 PlaySession::PlaySession(Options options) : mOptions(std::move(options)) {
     mClockBase = mOptions.clock ? *mOptions.clock : eng::SystemClock().Now();
     Launch();
@@ -106,7 +121,10 @@ void PlaySession::Launch() {
         if (!mMemory) mMemory = std::make_unique<eng::MemoryPrefStore>();
         app.prefs = std::make_unique<SharedStore>(*mMemory);
     } else {
-        std::filesystem::create_directories(mOptions.dataDir);
+        // The store then keeps the player's data in memory, and says so.
+        if (std::string why; !PrepareDataDir(mOptions.dataDir, why))
+            eng::Log::Error(
+                eng::Cat("PlaySession: data folder ", mOptions.dataDir.string(), " ", why));
         app.prefsFile = eng::SqlitePrefStore::DefaultPath(mOptions.dataDir.string());
     }
     eng::SimulatedHostOptions ads = mOptions.ads;

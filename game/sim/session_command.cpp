@@ -394,6 +394,11 @@ int RunSessionCommand(const std::vector<std::string>& args, const std::string& a
                "--data-dir\n";
         return 1;
     }
+    if (std::string why;
+        !request->dataDir.empty() && !PlaySession::PrepareDataDir(request->dataDir, why)) {
+        err << "skyhop-sim session: --data-dir " << request->dataDir << ": " << why << "\n";
+        return 2;
+    }
     PlaySession::Options options;
     options.assetRoot = assetRoot;
     options.dataDir =
