@@ -41,6 +41,9 @@ public:
     }
     void SetString(std::string_view key, std::string_view value) override { mInner.SetString(key, value); }
     bool HasKey(std::string_view key) override { return mInner.HasKey(key); }
+    std::optional<std::string> StoredText(std::string_view key) override {
+        return mInner.StoredText(key);
+    }
     void DeleteKey(std::string_view key) override { mInner.DeleteKey(key); }
     void DeleteAll() override { mInner.DeleteAll(); }
     bool Save() override { return mInner.Save(); }

@@ -1,5 +1,6 @@
 // `skyhop-sim session`: its command line, its script, and a session on a real store.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -36,7 +37,9 @@ protected:
     void SetUp() override {
         eng::Log::SetPrintLevel(eng::LogLevel::Error);
         const char* name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        dir = fs::temp_directory_path() / (std::string("skyhop-session-") + name);
+        // Other checkouts on the machine run the same tests: the pid keeps their folders apart.
+        dir = fs::temp_directory_path() /
+              (std::string("skyhop-session-") + name + "-" + std::to_string(getpid()));
         fs::remove_all(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
