@@ -117,22 +117,23 @@ void GlRenderer::Impl::AppendImage(const Image& image, const RectTransform::Fram
     glm::vec2 size = local.size();
     if (!(size.x > 0.0f) || !(size.y > 0.0f)) return;
 
-    // The picture, or none (a plain colour rect).
+    // The picture, or none (a plain colour rect, unless the slot waits for a picture).
     gl::TextureRef ref;
     glm::vec4 spriteRect{0.0f};
     const Sprite* sprite = image.sprite.get();
+    if (!sprite && !image.colourWhenEmpty) return;
     if (sprite) {
         if (!sprite->texture) {
             WarnOnce(Cat("render: sprite '", sprite->name, "' on ", image.node().Path(),
-                         " has no texture — drawn as a plain colour rect"));
-        } else {
-            ref = textures.ForUi(sprite->texture);
+                         " has no texture — not drawn"));
+            return;
         }
-        if (ref.id) {
-            spriteRect = sprite->rect;
-            if (!(spriteRect.z > 0.0f) || !(spriteRect.w > 0.0f))
-                spriteRect = {0.0f, 0.0f, float(ref.width), float(ref.height)};
-        }
+        ref = textures.ForUi(sprite->texture);
+        // A picture that cannot be drawn is left out, not shown as a blank rect.
+        if (!ref.id) return;
+        spriteRect = sprite->rect;
+        if (!(spriteRect.z > 0.0f) || !(spriteRect.w > 0.0f))
+            spriteRect = {0.0f, 0.0f, float(ref.width), float(ref.height)};
     }
     const bool textured = ref.id != 0;
     gl::DrawState state{.texture = ref.id, .glyphs = 0, .blend = gl::Blend::Alpha};
