@@ -8,6 +8,7 @@
 #include <ostream>
 #include <random>
 
+#include "engine/core/number_text.h"
 #include "engine/platform/headless_backend.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/scene/node.h"
@@ -47,7 +48,7 @@ std::optional<double> ParseAmount(std::string_view text, std::string_view unit, 
         text.remove_suffix(unit.size());
     double value = 0.0;
     const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    auto [ptr, ec] = eng::ParseDouble(text.data(), end, value);
     if (text.empty() || ec != std::errc{} || ptr != end || !std::isfinite(value) || value < 0.0)
         return std::nullopt;
     return value;
