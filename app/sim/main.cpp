@@ -15,23 +15,27 @@
 #include "engine/platform/headless_backend.h"
 #include "engine/scene/scene.h"
 #include "game/data/prefs_command.h"
+#include "game/sim/balance_command.h"
 #include "game/sim/play_command.h"
 #include "game/sim/session_command.h"
 
 namespace {
 
 void Usage() {
-    std::fprintf(stderr,
-                 "usage: skyhop-sim [--frames N] [--seed S] [--demo]\n"
-                 "       skyhop-sim prefs list | get KEY | set KEY VALUE | keys [--data-dir D]\n"
-                 "       skyhop-sim play --level N --bot perfect|sloppy|idle --seed S [--runs K]\n"
-                 "                       [--data-dir D] [--json] [--ads fill=0.8,load=2s]\n"
-                 "       skyhop-sim session [--data-dir D] [--clock ISO-DATE-TIME] --do \"STEPS\" [--seed S]\n"
-                 "                          [--ads ...]  steps: press SCREEN.HANDLER; wait S; play BOT;\n"
-                 "                          ad finish|close|fail; relaunch +DAYS; expect-screen NAME\n"
-                 "  --frames N  run N frames of the headless loop and exit (default 600)\n"
-                 "  --seed S    seed of the random source (default: from the machine)\n"
-                 "  --demo      the demo scripts/run plays when there is no display\n");
+    std::fprintf(
+        stderr,
+        "usage: skyhop-sim [--frames N] [--seed S] [--demo]\n"
+        "       skyhop-sim prefs list | get KEY | set KEY VALUE | keys [--data-dir D]\n"
+        "       skyhop-sim play --level N --bot perfect|sloppy|idle --seed S [--runs K]\n"
+        "                       [--data-dir D] [--json] [--ads fill=0.8,load=2s]\n"
+        "       skyhop-sim session [--data-dir D] [--clock ISO-DATE-TIME] --do \"STEPS\" [--seed "
+        "S]\n"
+        "                          [--ads ...]  steps: press SCREEN.HANDLER; tap-item ID; wait S; "
+        "play BOT;\n"
+        "                          ad finish|close|fail; relaunch +DAYS; expect-screen NAME\n"
+        "  --frames N  run N frames of the headless loop and exit (default 600)\n"
+        "  --seed S    seed of the random source (default: from the machine)\n"
+        "  --demo      the demo scripts/run plays when there is no display\n");
 }
 
 bool ParseNumber(const char* text, long& out) {
@@ -44,15 +48,20 @@ bool ParseNumber(const char* text, long& out) {
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::string_view(argv[1]) == "prefs") {
-        return RunPrefsCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+        return RunPrefsCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout,
+                               std::cerr);
     }
     if (argc > 1 && std::string_view(argv[1]) == "session") {
-        return RunSessionCommand(std::vector<std::string>(argv + 2, argv + argc), SKYHOP_ASSET_DIR, std::cout,
-                                 std::cerr);
+        return RunSessionCommand(std::vector<std::string>(argv + 2, argv + argc), SKYHOP_ASSET_DIR,
+                                 std::cout, std::cerr);
+    }
+    if (argc > 1 && std::string_view(argv[1]) == "balance") {
+        return RunBalanceCommand(std::vector<std::string>(argv + 2, argv + argc), SKYHOP_ASSET_DIR,
+                                 std::cout, std::cerr);
     }
     if (argc > 1 && std::string_view(argv[1]) == "play") {
-        return RunPlayCommand(std::vector<std::string>(argv + 2, argv + argc), SKYHOP_ASSET_DIR, std::cout,
-                              std::cerr);
+        return RunPlayCommand(std::vector<std::string>(argv + 2, argv + argc), SKYHOP_ASSET_DIR,
+                              std::cout, std::cerr);
     }
     long frames = 600;
     long seed = 0;
@@ -68,8 +77,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--demo") {
             // A bot plays the first levels of a fresh player, a line a level.
             std::printf("skyhop-sim: the perfect bot plays levels 1 to 5 of a new player\n");
-            return RunPlayCommand({"--bot", "perfect", "--runs", "5", "--seed", std::to_string(seed ? seed : 1)},
-                                  SKYHOP_ASSET_DIR, std::cout, std::cerr);
+            return RunPlayCommand(
+                {"--bot", "perfect", "--runs", "5", "--seed", std::to_string(seed ? seed : 1)},
+                SKYHOP_ASSET_DIR, std::cout, std::cerr);
         } else if (arg == "--help" || arg == "-h") {
             Usage();
             return 0;
