@@ -260,7 +260,7 @@ void GameManager::OnSuccessComplete() {
 }
 
 void GameManager::watchedRewarded() {
-    diamond += earnedDiamond;
+    diamond = Util::SaturatingAdd(diamond, earnedDiamond);
     RefreshDiamondText();
     Util::SetDiamond(diamond);
 }
