@@ -68,11 +68,20 @@ std::string Escaped(const std::string& text) {
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            default: out += c;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -128,7 +137,8 @@ int Get(eng::PrefStore& store, const eng::Clock& clock, const std::string& key, 
     const std::string text = Stored(store, key).value_or(std::string());
     if (auto why = Problem(*info, text)) {
         out << info->FallbackText(now) << '\n';
-        err << "skyhop-sim prefs: \"" << key << "\" holds \"" << text << "\", which the game cannot "
+        err << "skyhop-sim prefs: \"" << key << "\" holds \"" << text
+            << "\", which the game cannot "
             << "read (" << *why << "); it uses this instead\n";
         return 0;
     }
@@ -149,6 +159,11 @@ int Set(eng::PrefStore& store, const std::string& key, const std::string& value,
         if (!number) {
             err << "skyhop-sim prefs: \"" << key << "\" holds a 32-bit integer, not \"" << value
                 << "\"; nothing written\n";
+            return 2;
+        }
+        if (*number < info->intMin) {
+            err << "skyhop-sim prefs: \"" << key << "\" must be at least " << info->intMin
+                << "; the game cannot play " << *number << "; nothing written\n";
             return 2;
         }
         store.SetInt(key, *number);
@@ -225,13 +240,17 @@ std::optional<PrefsRequest> ParsePrefsArgs(const std::vector<std::string>& args,
     return std::nullopt;
 }
 
-int ExecutePrefsCommand(const PrefsRequest& request, eng::PrefStore& store,
-                        const eng::Clock& clock, std::ostream& out, std::ostream& err) {
+int ExecutePrefsCommand(const PrefsRequest& request, eng::PrefStore& store, const eng::Clock& clock,
+                        std::ostream& out, std::ostream& err) {
     switch (request.verb) {
-        case PrefsRequest::Verb::List: return List(store, out);
-        case PrefsRequest::Verb::Get: return Get(store, clock, request.key, out, err);
-        case PrefsRequest::Verb::Set: return Set(store, request.key, request.value, err);
-        case PrefsRequest::Verb::Keys: return Keys(clock, out);
+        case PrefsRequest::Verb::List:
+            return List(store, out);
+        case PrefsRequest::Verb::Get:
+            return Get(store, clock, request.key, out, err);
+        case PrefsRequest::Verb::Set:
+            return Set(store, request.key, request.value, err);
+        case PrefsRequest::Verb::Keys:
+            return Keys(clock, out);
     }
     return 2;
 }

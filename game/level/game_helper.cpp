@@ -45,7 +45,15 @@ int GameHelper::ENDLESS_LEVEL() {
         eng::Log::Error("GameHelper: no preference store in svc(); the level reads as 1");
         return PrefKeys::EndlessLevel.fallback;
     }
-    return prefs->GetInt(PrefKeys::EndlessLevel.name, PrefKeys::EndlessLevel.fallback);
+    const int level = prefs->GetInt(PrefKeys::EndlessLevel.name, PrefKeys::EndlessLevel.fallback);
+    if (level >= 1) return level;
+    // Read many times a bounce: report each bad value once.
+    if (BadLevelReported != level) {
+        BadLevelReported = level;
+        eng::Log::Warning(eng::Cat("GameHelper: stored level ", level,
+                                   " is below 1; playing level 1 until a level is passed"));
+    }
+    return 1;
 }
 
 void GameHelper::SetENDLESS_LEVEL(int level) {

@@ -260,4 +260,21 @@ TEST_F(GameHelperTest, LevelLivesInTheStore) {
     EXPECT_EQ(prefs.GetInt("NewPlayerLevel"), 4);
 }
 
+TEST_F(GameHelperTest, AStoredLevelBelowOneIsPlayedAsOneAndReportedOnce) {
+    eng::PrefStore& prefs = *eng::svc().prefs;
+    GameHelper::BadLevelReported = 1;
+    for (const int stored : {0, -3}) {
+        SCOPED_TRACE(stored);
+        eng::Log::ClearRecent();
+        prefs.SetInt("ENDLESS_LEVEL", stored);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(GameHelper::ENDLESS_LEVEL(), 1);
+        EXPECT_EQ(GameHelper::GetNumberOfPlatform(), 10) << "level 1's lane";
+        int lines = 0;
+        for (const eng::LogLine& line : eng::Log::Recent())
+            lines += line.text.find("below 1") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(lines, 1);
+        EXPECT_EQ(prefs.GetInt("ENDLESS_LEVEL"), stored) << "the read does not write";
+    }
+}
+
 }  // namespace
