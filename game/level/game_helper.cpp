@@ -189,7 +189,9 @@ int GameHelper::GetNumberOfPlatform(int level) {
         count = 3.8f * l + 101.0f;
     else
         count = 3.2f * l + 136.0f;
-    return static_cast<int>(std::ceil(count));
+    // A stored level in the hundreds of millions would overflow the count.
+    constexpr float kMaxCount = 2147483520.0f;  // the largest float below 2^31
+    return static_cast<int>(std::min(std::ceil(count), kMaxCount));
 }
 
 glm::vec3 GameHelper::GetPlatformPlaneScale() {

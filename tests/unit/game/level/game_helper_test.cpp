@@ -32,6 +32,8 @@ TEST_F(GameHelperTest, PlatformsPerLevelMatchTheTellingValues) {
                                          {43, 265}, {45, 272}, {55, 310}, {56, 316}, {100, 456}};
     for (auto [level, count] : cases)
         EXPECT_EQ(GameHelper::GetNumberOfPlatform(level), count) << level;
+    // A huge stored level makes a huge lane, never a negative one.
+    EXPECT_EQ(GameHelper::GetNumberOfPlatform(2'147'483'647), 2'147'483'520);
     SetLevel(43);
     EXPECT_EQ(GameHelper::GetNumberOfPlatform(), 265);
 }
