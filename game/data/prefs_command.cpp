@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 #include "engine/core/clock.h"
 #include "engine/prefs/memory_pref_store.h"
@@ -19,11 +20,6 @@ constexpr const char* kUsage =
 // The store cannot list its keys, so composed keys are probed over this id range: the
 // catalogs use 101.. for roles and 201.. for platform skins.
 constexpr int kMaxProbedId = 999;
-
-// Keys whose unreadable text PlayerLocalData keeps under key + ".bad".
-constexpr TextPrefKey kBackedUp[] = {PrefKeys::ItemLocalData, PrefKeys::SevenDayInfo,
-                                     PrefKeys::OnlineLocalInfo, PrefKeys::FirstOpenAppTime,
-                                     PrefKeys::DailyFirstOpenTime};
 
 std::optional<int> ParseInt(const std::string& text) {
     int value = 0;
@@ -88,19 +84,27 @@ std::string Escaped(const std::string& text) {
 }
 
 int List(eng::PrefStore& store, std::ostream& out) {
+    std::vector<std::string> backups;
     auto show = [&](const std::string& key) {
-        if (auto value = Stored(store, key)) out << key << '\t' << Escaped(*value) << '\n';
+        auto value = Stored(store, key);
+        if (value) out << key << '\t' << Escaped(*value) << '\n';
+        return value.has_value();
     };
     for (const PrefKeyInfo& info : KnownPrefKeys()) {
         if (!info.composed) {
             show(std::string(info.name));
+            for (std::string& backup : PrefKeys::BackupKeys(info.name))
+                backups.push_back(std::move(backup));
             continue;
         }
-        for (int id = 0; id <= kMaxProbedId; ++id) show(PrefKeys::Composed(info.name, id));
+        for (int id = 0; id <= kMaxProbedId; ++id) {
+            const std::string key = PrefKeys::Composed(info.name, id);
+            if (!show(key)) continue;
+            for (std::string& backup : PrefKeys::BackupKeys(key))
+                backups.push_back(std::move(backup));
+        }
     }
-    for (const TextPrefKey& key : kBackedUp) {
-        show(std::string(key.name) + std::string(PrefKeys::BackupSuffix));
-    }
+    for (const std::string& backup : backups) show(backup);
     return 0;
 }
 

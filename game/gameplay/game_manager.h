@@ -163,7 +163,7 @@ public:
     // Replaces the role model under the ball; children on render layer 1 stay.
     void ChangeRole(int idx);
     // Loads the game's sound effects; the sound centre calls it on its first frame.
-    void AudioInit();
+    void AudioInit() override;
     // Reads and writes "FirstPlay"; sets IsPlayerFirstPlay.
     void CheckIfPlayerFirstPlay();
 

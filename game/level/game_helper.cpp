@@ -45,7 +45,8 @@ int GameHelper::ENDLESS_LEVEL() {
         eng::Log::Error("GameHelper: no preference store in svc(); the level reads as 1");
         return PrefKeys::EndlessLevel.fallback;
     }
-    const int level = prefs->GetInt(PrefKeys::EndlessLevel.name, PrefKeys::EndlessLevel.fallback);
+    const int level =
+        ReadIntKey(*prefs, PrefKeys::EndlessLevel.name, PrefKeys::EndlessLevel.fallback);
     if (level >= 1) return level;
     // Read many times a bounce: report each bad value once.
     if (BadLevelReported != level) {

@@ -12,6 +12,8 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/templates.h"
 #include "engine/tween/tween.h"
+#include "game/core/event_manager.h"
+#include "game/core/x_singleton.h"
 #include "game/data/platform_form.h"
 #include "game/data/util.h"
 #include "game/level/game_helper.h"
@@ -20,8 +22,6 @@
 #include "game/level/obj_platform_manager.h"
 #include "game/level/small_pool.h"
 #include "game/level/upgrade_manager.h"
-#include "game/level/x_singleton.h"
-#include "game/ui/event_manager.h"
 
 namespace {
 

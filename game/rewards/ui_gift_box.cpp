@@ -8,11 +8,11 @@
 #include "engine/resources/resources.h"
 #include "engine/scene/node.h"
 #include "game/audio/audio_center.h"
+#include "game/core/event_manager.h"
+#include "game/core/x_singleton.h"
 #include "game/data/platform_form.h"
 #include "game/data/role_form.h"
 #include "game/data/util.h"
-#include "game/level/x_singleton.h"
-#include "game/ui/event_manager.h"
 #include "game/ui/ui_manager.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include "engine/core/log.h"
 #include "engine/core/services.h"
 #include "engine/scene/node.h"
+#include "game/core/event_manager.h"
+#include "game/core/x_singleton.h"
 #include "game/data/player_local_data.h"
 #include "game/data/util.h"
 #include "game/host/skarro_ad_manager.h"
-#include "game/level/x_singleton.h"
 #include "game/rewards/ui_gift_box.h"
-#include "game/ui/event_manager.h"
 #include "game/ui/ui_manager.h"
 
 namespace {

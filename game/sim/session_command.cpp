@@ -367,13 +367,16 @@ eng::OrderedJson StoredPrefsJson(eng::PrefStore& store) {
     std::vector<std::string> backups;
     for (const PrefKeyInfo& info : KnownPrefKeys()) {
         if (info.composed) {
-            for (int id = 0; id <= kMaxProbedId; ++id)
-                put(PrefKeys::Composed(info.name, id), false);
+            for (int id = 0; id <= kMaxProbedId; ++id) {
+                const std::string key = PrefKeys::Composed(info.name, id);
+                if (!store.HasKey(key)) continue;
+                put(key, false);
+                for (std::string& backup : PrefKeys::BackupKeys(key)) backups.push_back(backup);
+            }
             continue;
         }
         put(std::string(info.name), IsRecord(info));
-        if (info.kind == PrefKind::Text)
-            backups.push_back(std::string(info.name) + std::string(PrefKeys::BackupSuffix));
+        for (std::string& backup : PrefKeys::BackupKeys(info.name)) backups.push_back(backup);
     }
     for (const std::string& key : backups) put(key, false);
     eng::OrderedJson out;
@@ -393,6 +396,11 @@ int RunSessionCommand(const std::vector<std::string>& args, const std::string& a
         err << "skyhop-sim session: cannot make a temporary folder for the store; pass "
                "--data-dir\n";
         return 1;
+    }
+    if (std::string why;
+        !request->dataDir.empty() && !PlaySession::PrepareDataDir(request->dataDir, why)) {
+        err << "skyhop-sim session: --data-dir " << request->dataDir << ": " << why << "\n";
+        return 2;
     }
     PlaySession::Options options;
     options.assetRoot = assetRoot;

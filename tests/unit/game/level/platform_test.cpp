@@ -631,6 +631,7 @@ TEST_F(PlatformTest, ASpareChildShowsTheItemItIsGiven) {
         }
         void AddSinglePlatform(Platform*) override {}
         void RefreshDiamondText() override {}
+        void AudioInit() override {}
     } itemLane;
     LaneController::current = &itemLane;
     random().Seed(3);

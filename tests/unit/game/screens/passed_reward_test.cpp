@@ -1,8 +1,8 @@
 // The level-passed reward: the swinging dial, the video and no-thanks paths, the star payout.
 #include <gtest/gtest.h>
 
+#include "game/screens/ui_passed_reward.h"
 #include "game/ui/ui_manager.h"
-#include "game/ui/ui_passed_reward.h"
 #include "screens_fixture.h"
 
 namespace screentest {

@@ -1,4 +1,4 @@
-#include "game/ui/ui_teaching_gif.h"
+#include "game/screens/ui_teaching_gif.h"
 
 #include <utility>
 

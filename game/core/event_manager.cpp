@@ -1,4 +1,4 @@
-#include "game/ui/event_manager.h"
+#include "game/core/event_manager.h"
 
 #include <utility>
 

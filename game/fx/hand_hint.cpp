@@ -1,4 +1,4 @@
-#include "game/ui/hand_hint.h"
+#include "game/fx/hand_hint.h"
 
 #include "engine/scene/node.h"
 #include "engine/tween/tween.h"

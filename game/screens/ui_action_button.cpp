@@ -1,10 +1,10 @@
-#include "game/ui/ui_action_button.h"
+#include "game/screens/ui_action_button.h"
 
 #include "engine/scene/node.h"
 #include "engine/tween/tween.h"
+#include "game/core/event_manager.h"
+#include "game/core/x_singleton.h"
 #include "game/data/util.h"
-#include "game/level/x_singleton.h"
-#include "game/ui/event_manager.h"
 
 void UIActionButton::OnStart() {
     mThisTransform = &node();

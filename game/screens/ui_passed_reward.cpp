@@ -1,4 +1,4 @@
-#include "game/ui/ui_passed_reward.h"
+#include "game/screens/ui_passed_reward.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,13 +10,13 @@
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "engine/tween/tween.h"
+#include "game/core/event_manager.h"
+#include "game/core/x_singleton.h"
 #include "game/data/util.h"
 #include "game/gameplay/game_manager.h"
 #include "game/host/ad_result.h"
 #include "game/host/skarro_ad_manager.h"
 #include "game/level/game_helper.h"
-#include "game/level/x_singleton.h"
-#include "game/ui/event_manager.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "game/ui/teach_touch.h"
+#include "game/gameplay/teach_touch.h"
 
 #include "engine/core/services.h"
 #include "engine/core/time.h"
 #include "engine/scene/node.h"
 #include "engine/tween/tween.h"
-#include "game/ui/hand_hint.h"
+#include "game/fx/hand_hint.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "engine/routine/routine.h"
 #include "engine/scene/node_ref.h"
 #include "engine/ui/text.h"
-#include "game/ui/game_start_count_down.h"
-#include "game/ui/teach_touch.h"
+#include "game/gameplay/game_start_count_down.h"
+#include "game/gameplay/teach_touch.h"
 #include "game/ui/ui_base.h"
 
 class EventParams;

@@ -1,4 +1,4 @@
-#include "game/ui/ui_new_record.h"
+#include "game/screens/ui_new_record.h"
 
 #include <string>
 
@@ -10,8 +10,8 @@
 #include "engine/tween/tween.h"
 #include "game/audio/audio_center.h"
 #include "game/i18n/language_img_manager.h"
+#include "game/screens/ui_start.h"
 #include "game/ui/ui_manager.h"
-#include "game/ui/ui_start.h"
 
 namespace {
 

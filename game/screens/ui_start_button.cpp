@@ -1,4 +1,4 @@
-#include "game/ui/ui_start_button.h"
+#include "game/screens/ui_start_button.h"
 
 #include "engine/core/log.h"
 #include "game/gameplay/game_manager.h"

@@ -1,4 +1,4 @@
-#include "game/ui/event_manager.h"
+#include "game/core/event_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "game/level/x_singleton.h"
+#include "game/core/x_singleton.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/ui/game_start_count_down.h"
+#include "game/gameplay/game_start_count_down.h"
 
 #include <utility>
 

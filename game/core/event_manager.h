@@ -17,8 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "game/ui/event_enum.h"
-#include "game/ui/event_params.h"
+#include "game/core/event_enum.h"
+#include "game/core/event_params.h"
 
 class EventManager {
 public:

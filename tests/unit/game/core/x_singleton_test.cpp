@@ -1,4 +1,4 @@
-#include "game/level/x_singleton.h"
+#include "game/core/x_singleton.h"
 
 #include <gtest/gtest.h>
 

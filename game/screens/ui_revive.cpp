@@ -1,17 +1,17 @@
-#include "game/ui/ui_revive.h"
+#include "game/screens/ui_revive.h"
 
 #include "engine/core/log.h"
 #include "engine/scene/node.h"
 #include "engine/tween/tween.h"
+#include "game/core/event_manager.h"
+#include "game/core/x_singleton.h"
 #include "game/data/util.h"
+#include "game/fx/run_clock.h"
 #include "game/gameplay/game_manager.h"
 #include "game/host/ad_result.h"
 #include "game/host/channel_event_data.h"
 #include "game/host/skarro_ad_manager.h"
 #include "game/level/game_helper.h"
-#include "game/level/x_singleton.h"
-#include "game/ui/event_manager.h"
-#include "game/ui/screen_types.h"
 
 void UIRevive::OnAwake() {
     Handler("OnBtnRevive", [this] { OnBtnRevive(); });

@@ -1,11 +1,11 @@
-#include "game/ui/ui_teach.h"
+#include "game/screens/ui_teach.h"
 
 #include "engine/core/log.h"
 #include "engine/scene/node.h"
 #include "engine/tween/tween.h"
 #include "game/data/util.h"
+#include "game/fx/hand_hint.h"
 #include "game/gameplay/game_manager.h"
-#include "game/ui/hand_hint.h"
 
 void UITeach::OnAwake() {
     if (eng::Image* hand = ImageHand.get()) mHandPosX = hand->node().localPosition().x;

@@ -1,27 +1,17 @@
-#include "game/ui/screen_types.h"
+#include "game/screens/screen_types.h"
 
-#include <cmath>
-#include <cstdint>
-#include <limits>
-#include <string>
-
-#include "engine/core/log.h"
 #include "engine/scene/type_registry.h"
-#include "engine/ui/text.h"
-#include "game/fx/timer_sys.h"
-#include "game/i18n/language_manager.h"
-#include "game/level/x_singleton.h"
-#include "game/ui/game_start_count_down.h"
-#include "game/ui/teach_touch.h"
-#include "game/ui/ui_action_button.h"
-#include "game/ui/ui_main.h"
-#include "game/ui/ui_new_record.h"
-#include "game/ui/ui_passed_reward.h"
-#include "game/ui/ui_revive.h"
-#include "game/ui/ui_start.h"
-#include "game/ui/ui_start_button.h"
-#include "game/ui/ui_teach.h"
-#include "game/ui/ui_teaching_gif.h"
+#include "game/gameplay/game_start_count_down.h"
+#include "game/gameplay/teach_touch.h"
+#include "game/gameplay/ui_main.h"
+#include "game/screens/ui_action_button.h"
+#include "game/screens/ui_new_record.h"
+#include "game/screens/ui_passed_reward.h"
+#include "game/screens/ui_revive.h"
+#include "game/screens/ui_start.h"
+#include "game/screens/ui_start_button.h"
+#include "game/screens/ui_teach.h"
+#include "game/screens/ui_teaching_gif.h"
 #include "game/ui/ui_types.h"
 
 void RegisterScreenTypes() {
@@ -149,44 +139,3 @@ void RegisterScreenTypes() {
         .Field("YMoveDis", &UIActionButton::YMoveDis);
     r.Register<UIStartButton>("UIStartButton");
 }
-
-namespace ScreenText {
-
-void SetMsg(eng::Text* text, std::string_view key, std::string_view value) {
-    if (!text) {
-        eng::Log::Warning(eng::Cat("ScreenText::SetMsg(\"", key,
-                                   "\"): no text element; check the screen's template reference"));
-        return;
-    }
-    if (const LanguageManager* languages = LanguageManager::Instance) {
-        languages->SetTextMsg(text, key, value);
-        return;
-    }
-    std::string shown(key);
-    if (shown.find("{}") == std::string::npos && shown.find("xxx") == std::string::npos) {
-        shown.append(value);
-    } else {
-        shown = LanguageManager::FillPlaceholder(std::move(shown), value);
-    }
-    text->text = std::move(shown);
-}
-
-void SetMsg(eng::Text* text, std::string_view key, int value) {
-    SetMsg(text, key, std::to_string(value));
-}
-
-}  // namespace ScreenText
-
-namespace RunClock {
-
-std::int32_t MillisecondsSince(double startMs) {
-    const double elapsed = std::trunc(XSingleton<TimerSys>::Instance().GetMilliSeconds() - startMs);
-    constexpr double lo = std::numeric_limits<std::int32_t>::min();
-    constexpr double hi = std::numeric_limits<std::int32_t>::max();
-    if (std::isnan(elapsed)) return 0;
-    if (elapsed <= lo) return std::numeric_limits<std::int32_t>::min();
-    if (elapsed >= hi) return std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(elapsed);
-}
-
-}  // namespace RunClock

@@ -1,4 +1,4 @@
-#include "game/ui/ui_main.h"
+#include "game/gameplay/ui_main.h"
 
 #include <algorithm>
 
@@ -13,10 +13,10 @@
 #include "engine/scene/templates.h"
 #include "engine/tween/tween.h"
 #include "game/audio/audio_center.h"
+#include "game/core/event_manager.h"
+#include "game/core/x_singleton.h"
+#include "game/i18n/screen_text.h"
 #include "game/level/game_helper.h"
-#include "game/level/x_singleton.h"
-#include "game/ui/event_manager.h"
-#include "game/ui/screen_types.h"
 
 void UIMain::OnAwake() {
     EventManager& bus = XSingleton<EventManager>::Instance();
