@@ -43,25 +43,11 @@ bool UITask::CheckTaskIsComplete() {
             mIsRed ? PlatformForm::GetPlatformInfoByID(id) : RoleForm::GetRoleInfoByID(id);
     }
     if (mCurrTaskInfo) {
-        bool measured = true;
-        switch (mCurrTaskInfo->type) {
-            case UnlockType::Login:
-                mCurrProgress = Util::GetLoginDays();
-                break;
-            case UnlockType::BestScore:
-                mCurrProgress = Util::GetBestScore();
-                break;
-            case UnlockType::PlayGame:
-                mCurrProgress = Util::GetPlayTimes();
-                break;
-            case UnlockType::TotalScore:
-                mCurrProgress = Util::GetTotalScore();
-                break;
-            default:
-                measured = false;
-                break;
+        // Other kinds leave the progress as it was.
+        if (auto value = UnlockRule::MeasuredValue(mCurrTaskInfo->type)) {
+            mCurrProgress = *value;
+            mIsTaskComplete = mCurrProgress >= mCurrTaskInfo->parm;
         }
-        if (measured) mIsTaskComplete = mCurrProgress >= mCurrTaskInfo->parm;
     }
     return id != kGreenEnd && id != kRedEnd;
 }
