@@ -24,9 +24,9 @@
 #include "game/data/util.h"
 #include "game/gameplay/game_manager.h"
 #include "game/scene/game_boot.h"
+#include "game/screens/ui_passed_reward.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_manager.h"
-#include "game/screens/ui_passed_reward.h"
 
 namespace {
 
