@@ -291,6 +291,28 @@ test("an offline reload starts the game", async (s) => {
   }
 });
 
+test("without browser storage the page says so once and plays from memory", async (s) => {
+  const page = await s.browser.newPage();
+  const seen = [];
+  page.on("console", (m) => seen.push({ type: m.type(), text: m.text() }));
+  page.on("pageerror", (e) => seen.push({ type: "error", text: String(e) }));
+  try {
+    await page.setViewport({ ...VIEW, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
+    // As in a private window that refuses IndexedDB.
+    await page.evaluateOnNewDocument(() => Object.defineProperty(window, "indexedDB", { value: undefined }));
+    await page.goto(s.base + "?ads=splash=0", { waitUntil: "load" });
+    await page.waitForFunction("window.skyhopFirstFrameMs > 0", { timeout: 60000 });
+    await page.waitForSelector("#notice", { visible: true, timeout: 5000 });
+    const told = seen.filter((m) => m.text.includes("browser storage is unavailable"));
+    expect(told.length === 1, `told ${told.length} times`);
+    expect(await page.evaluate(() => window.skyhopInspect("pref:LanguageType")) === null,
+           "a fresh player was expected");
+    expect(!seen.some((m) => m.type === "error"), "console errors: " + JSON.stringify(seen.filter((m) => m.type === "error")));
+  } finally {
+    await page.close();
+  }
+});
+
 function downloadFigure() {
   let total = 0;
   const parts = [];
