@@ -529,7 +529,8 @@ void SimulatedHost::EndOverlay(bool watched) {
     const OverlayKind kind = mOverlay->kind;
     mOverlay.reset();
     mActivityCount = 0;
-    // A phone reports the ad's own close first, then the return to the game's activity.
+    // A phone reports the ad's own close first, then the return to the game's activity, and
+    // then, as after any other stay away, that the game is in front again.
     if (kind == OverlayKind::Interstitial) {
         Send("InterstitialClose");
     } else if (kind == OverlayKind::AppOpen) {
@@ -539,6 +540,7 @@ void SimulatedHost::EndOverlay(bool watched) {
         Send("RewardClose");
     }
     Send("OnReturnFromOtherActivity", std::to_string(mActivityCount));
+    Send("OnRealAppResume");
 }
 
 void SimulatedHost::RecordEvent(const std::string& name, const std::string& p1,
