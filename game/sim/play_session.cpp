@@ -65,6 +65,7 @@ std::string RunReport::ToJson() const {
     j["diamonds"] = diamonds;
     j["revives"] = revives;
     j["finalLevel"] = finalLevel;
+    j["seconds"] = std::round(seconds * 10.0) / 10.0;
     return j.dump();
 }
 
@@ -213,6 +214,7 @@ std::optional<RunReport> PlaySession::PlayRun(Bot& bot, std::string* error) {
     RunReport report;
     report.level = StoredLevel();
     const int diamondsBefore = Util::GetDiamond();
+    const long framesBefore = mFramesSinceLaunch;
     bool started = false, ended = false, revivePending = false, autoJumping = false;
     const UIBase* lastTop = nullptr;
     float lastTarget = -1.0f;
@@ -291,5 +293,6 @@ std::optional<RunReport> PlaySession::PlayRun(Bot& bot, std::string* error) {
     if (report.result.empty()) report.result = "fell";
     report.diamonds = Util::GetDiamond() - diamondsBefore;
     report.finalLevel = StoredLevel();
+    report.seconds = static_cast<double>(mFramesSinceLaunch - framesBefore) * kStep;
     return report;
 }

@@ -32,6 +32,7 @@ struct RunReport {
     int diamonds = 0;        // stored balance after the run minus before
     int revives = 0;
     int finalLevel = 0;      // stored level afterwards
+    double seconds = 0.0;    // game time from the lobby back to the lobby
     // Not printed: what tests look for along the way.
     std::vector<std::string> screens;  // every screen that came on top, in order
     int autoJumps = 0;                 // auto-jumps started
