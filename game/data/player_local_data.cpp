@@ -8,8 +8,8 @@
 #include "engine/core/log.h"
 #include "engine/core/services.h"
 #include "engine/prefs/pref_store.h"
+#include "game/core/x_singleton.h"
 #include "game/data/pref_keys.h"
-#include "game/level/x_singleton.h"
 
 namespace {
 

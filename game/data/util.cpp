@@ -15,9 +15,9 @@
 #include "engine/scene/node.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/text.h"
+#include "game/core/event_manager.h"
+#include "game/core/x_singleton.h"
 #include "game/data/pref_keys.h"
-#include "game/level/x_singleton.h"
-#include "game/ui/event_manager.h"
 
 namespace {
 

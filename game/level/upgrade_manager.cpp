@@ -14,7 +14,7 @@
 #include "engine/tween/tween.h"
 #include "game/data/pref_keys.h"
 #include "game/data/util.h"
-#include "game/fx/decor_element_order.h"
+#include "game/level/decor_element_order.h"
 #include "game/level/lane_controller.h"
 #include "game/level/smooth_camera_2d.h"
 
