@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -38,6 +39,7 @@
 #include "engine/scene/templates.h"
 #include "game/data/util.h"
 #include "game/gameplay/game_manager.h"
+#include "game/level/game_helper.h"
 #include "game/scene/game_boot.h"
 #include "game/scene/game_types.h"
 #include "game/data/platform_form.h"
@@ -45,6 +47,7 @@
 #include "game/shop/box_type.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_tip.h"
+#include "game/ui/ui_main.h"
 #include "game/ui/ui_manager.h"
 
 namespace {
@@ -69,6 +72,8 @@ void Usage() {
                  "  --open SCREEN      open that screen over the lobby once it shows (UIRoleShop,\n"
                  "                     UIItemDetail:ID, UIGiftBox:ID:open, UINewRecord:SCORE ...)\n"
                  "  --start            press start once the lobby shows (and the tutorial's OK)\n"
+                 "  --open start:ACTION  start, then: countdown (held on its first number), run\n"
+                 "                     or autojump (held), fail (revive offer), pass (reward dial)\n"
                  "  --size WxH         window size in points (default 450x800)\n"
                  "  --frames N         run N frames, print frame figures and exit\n"
                  "  --screenshot FILE  write the last frame drawn as a PNG\n"
@@ -150,6 +155,7 @@ public:
         if (starting) {  // a new player meets the tutorial first
             if (UIBase* teach = UIManager::Instance().TryGetUI("UITeach"); teach && teach->IsAppear())
                 teach->InvokeHandler("OnBtnOK");
+            RunAction();
         }
         if (done) {
             // A tip closes a second after its last Show: keep it up for the picture.
@@ -160,13 +166,14 @@ public:
         if (!lobby || !lobby->IsAppear()) return;
         if ((waited += eng::svc().time->unscaledDeltaTime()) < 1.0f) return;
         done = true;
-        if (screen == "start" || screen == UIManager::kLobbyScreen) {
+        if (screen.rfind("start", 0) == 0 || screen == UIManager::kLobbyScreen) {
             // The lobby itself (or, with --start, a run), past whatever opened over it.
             for (UIBase* over = UIManager::Instance().PeekUI(); over && over != lobby; over = UIManager::Instance().PeekUI())
                 over->DisAppear();
-            if (screen != "start") return;
+            if (screen == UIManager::kLobbyScreen) return;
             lobby->InvokeHandler("OnBtnStart");
             starting = true;
+            action = screen.size() > 6 ? screen.substr(6) : "";
             return;
         }
         // "NAME[:ID][:open]": an item for the screens that show one, "open" taps the gift box.
@@ -215,6 +222,51 @@ public:
     }
 
 private:
+    // "start:ACTION" acts once the run is under way (a second into it, so pickups are in view):
+    // countdown holds the countdown on its first number; run holds the run a moment later;
+    // autojump starts an auto-jump and holds it; fail ends the run by a fall (the revive offer);
+    // pass ends it at the finish (the reward dial).
+    void RunAction() {
+        if (action.empty()) return;
+        eng::Time& time = *eng::svc().time;
+        if (action == "countdown") {
+            UIMain* hud = GameManager::instance ? GameManager::instance->uIMain.get() : nullptr;
+            eng::Component* countDown = hud ? hud->CountDown.get() : nullptr;
+            if (countDown && countDown->node().activeInHierarchy()) {
+                time.SetTimeScale(0.0f);
+                action.clear();
+            }
+            return;
+        }
+        GameManager* gm = GameManager::instance;
+        if (holdAfter > 0.0f) {
+            // Held still, so the picture does not depend on how fast this machine draws.
+            if ((holdAfter -= time.deltaTime()) <= 0.0f) {
+                time.SetTimeScale(0.0f);
+                action.clear();
+            }
+            return;
+        }
+        if (!gm || !gm->gameIsStarted || gm->isGameOver) return;
+        if ((inRun += time.deltaTime()) < 1.0f) return;
+        if (action == "run" || action == "autojump") {
+            if (action == "autojump") gm->StartAutoJump();
+            holdAfter = 0.6f;
+            return;
+        }
+        if (action == "fail") {
+            // A fresh player is past the ad-free first runs, so the revive is offered.
+            Util::SetPlayTimes(std::max(Util::GetPlayTimes(), GameHelper::NoAdsTimes));
+            gm->lastEndCause = RunEndCause::Fell;
+            gm->GameOver();
+        }
+        if (action == "pass") gm->SuccessRace();
+        action.clear();
+    }
+
+    std::string action;
+    float inRun = 0.0f;
+    float holdAfter = 0.0f;
     float waited = 0.0f;
     bool done = false;
     UITip* tip = nullptr;
