@@ -18,6 +18,7 @@
 #include "engine/prefs/sqlite_pref_store.h"
 #include "engine/scene/scene.h"
 #include "game/data/prefs_command.h"
+#include "game/sim/balance_command.h"
 #include "game/sim/play_command.h"
 #include "game/sim/session_command.h"
 
@@ -30,8 +31,9 @@ void Usage() {
                  "       skyhop-sim play --level N --bot perfect|sloppy|idle --seed S [--runs K]\n"
                  "                       [--data-dir D] [--json] [--ads fill=0.8,load=2s]\n"
                  "       skyhop-sim session [--data-dir D] [--clock ISO-DATE-TIME] --do \"STEPS\" [--seed S]\n"
-                 "                          [--ads ...]  steps: press SCREEN.HANDLER; wait S; play BOT;\n"
-                 "                          ad finish|close|fail; relaunch +DAYS; expect-screen NAME\n"
+                 "                          [--ads ...]  steps: press SCREEN.HANDLER; tap-item ID; wait S;\n"
+                 "                          play BOT; ad finish|close|fail; relaunch +DAYS; expect-screen NAME\n"
+                 "       skyhop-sim balance ... (see README)\n"
                  "  --frames N  run N frames of the headless loop and exit (default 600)\n"
                  "  --seed S    seed of the random source (default: from the machine)\n"
                  "  --demo      the demo scripts/run plays when there is no display\n"
@@ -76,6 +78,7 @@ int main(int argc, char** argv) {
     if (command == "prefs") return RunPrefsCommand(rest, std::cout, std::cerr);
     if (command == "session") return RunSessionCommand(rest, SKYHOP_ASSET_DIR, std::cout, std::cerr);
     if (command == "play") return RunPlayCommand(rest, SKYHOP_ASSET_DIR, std::cout, std::cerr);
+    if (command == "balance") return RunBalanceCommand(rest, SKYHOP_ASSET_DIR, std::cout, std::cerr);
     long frames = 600;
     long seed = 0;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -90,8 +93,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--demo") {
             // A bot plays the first levels of a fresh player, a line a level.
             std::printf("skyhop-sim: the perfect bot plays levels 1 to 5 of a new player\n");
-            return RunPlayCommand({"--bot", "perfect", "--runs", "5", "--seed", std::to_string(seed ? seed : 1)},
-                                  SKYHOP_ASSET_DIR, std::cout, std::cerr);
+            return RunPlayCommand(
+                {"--bot", "perfect", "--runs", "5", "--seed", std::to_string(seed ? seed : 1)},
+                SKYHOP_ASSET_DIR, std::cout, std::cerr);
         } else if (arg == "--help" || arg == "-h") {
             Usage();
             return 0;
