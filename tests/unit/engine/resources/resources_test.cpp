@@ -1,10 +1,11 @@
+#include "engine/resources/resources.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "engine/core/log.h"
-#include "engine/resources/resources.h"
 
 namespace eng {
 namespace {
@@ -40,6 +41,19 @@ TEST_F(ResourcesTest, LoadsByPathWithoutExtension) {
     EXPECT_FALSE(res->LoadText("Form/Missing").has_value());
     EXPECT_EQ(res->LoadJson("Form/Broken"), nullptr);
     EXPECT_TRUE(Log::Contains("Form/Broken", LogLevel::Warning));
+}
+
+TEST_F(ResourcesTest, AnOverriddenTextIsServedInsteadOfTheFile) {
+    ASSERT_NE(res->LoadJson("Form/Level"), nullptr);  // cached before the override
+    res->OverrideText("Form/Level", R"({"rows": [7]})");
+    res->OverrideText("Form/New", "made up");
+    EXPECT_EQ(res->LoadText("Form/Level").value_or(""), R"({"rows": [7]})");
+    const auto level = res->LoadJson("Form/Level");
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ((*level)["rows"].size(), 1u) << "the cached file is not served after the override";
+    EXPECT_EQ(res->LoadText("Form/New").value_or(""), "made up");
+    EXPECT_EQ(res->LoadText("Form/Notes").value_or(""), "plain")
+        << "other paths still read their files";
 }
 
 TEST_F(ResourcesTest, PathsLeavingTheRootAreRefused) {
@@ -86,10 +100,16 @@ TEST_F(ResourcesTest, SpritesComeFromTheDecoderOrAGenerator) {
     EXPECT_EQ(res->LoadSprite("Texture2D/Other/x"), nullptr);
 }
 
-std::vector<std::uint8_t> Wav(int channels, int bits, std::vector<std::uint8_t> data, int rate = 22050) {
+std::vector<std::uint8_t> Wav(int channels, int bits, std::vector<std::uint8_t> data,
+                              int rate = 22050) {
     std::vector<std::uint8_t> b;
-    auto put32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back((v >> (8 * i)) & 0xff); };
-    auto put16 = [&](std::uint16_t v) { b.push_back(v & 0xff); b.push_back(v >> 8); };
+    auto put32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back((v >> (8 * i)) & 0xff);
+    };
+    auto put16 = [&](std::uint16_t v) {
+        b.push_back(v & 0xff);
+        b.push_back(v >> 8);
+    };
     b.insert(b.end(), {'R', 'I', 'F', 'F'});
     put32(36 + static_cast<std::uint32_t>(data.size()));
     b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
