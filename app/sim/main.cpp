@@ -27,7 +27,9 @@ void Usage() {
         "usage: skyhop-sim [--frames N] [--seed S] [--demo]\n"
         "       skyhop-sim prefs list | get KEY | set KEY VALUE | keys [--data-dir D]\n"
         "       skyhop-sim play --level N --bot perfect|sloppy|idle --seed S [--runs K]\n"
-        "                       [--data-dir D] [--json] [--ads fill=0.8,load=2s]\n"
+        "                       [--data-dir D] [--json] [--ads fill=0.8,load=2s] [--record TAPE]\n"
+        "       skyhop-sim replay TAPE [--json]\n"
+        "       skyhop-sim balance ... (see README)\n"
         "       skyhop-sim session [--data-dir D] [--clock ISO-DATE-TIME] --do \"STEPS\" [--seed "
         "S]\n"
         "                          [--ads ...]  steps: press SCREEN.HANDLER; tap-item ID; wait S; "
@@ -54,6 +56,10 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string_view(argv[1]) == "session") {
         return RunSessionCommand(std::vector<std::string>(argv + 2, argv + argc), SKYHOP_ASSET_DIR,
                                  std::cout, std::cerr);
+    }
+    if (argc > 1 && std::string_view(argv[1]) == "replay") {
+        return RunReplayCommand(std::vector<std::string>(argv + 2, argv + argc), SKYHOP_ASSET_DIR,
+                                std::cout, std::cerr);
     }
     if (argc > 1 && std::string_view(argv[1]) == "balance") {
         return RunBalanceCommand(std::vector<std::string>(argv + 2, argv + argc), SKYHOP_ASSET_DIR,
