@@ -106,6 +106,11 @@ int RunPlayCommand(const std::vector<std::string>& args, const std::string& asse
         err << "skyhop-sim play: --record takes one run\n";
         return 2;
     }
+    if (std::string why;
+        !options.dataDir.empty() && !PlaySession::PrepareDataDir(options.dataDir, why)) {
+        err << "skyhop-sim play: --data-dir " << options.dataDir.string() << ": " << why << "\n";
+        return 2;
+    }
     options.seed = static_cast<std::uint32_t>(seed);
     PlaySession session(options);
     if (level > 0) session.prefs().SetInt("ENDLESS_LEVEL", static_cast<int>(level));

@@ -20,15 +20,15 @@
 #include "engine/resources/resources.h"
 #include "engine/scene/node.h"
 #include "game/art/game_pictures.h"
+#include "game/core/x_singleton.h"
 #include "game/data/player_local_data.h"
 #include "game/data/util.h"
 #include "game/gameplay/game_manager.h"
-#include "game/level/x_singleton.h"
 #include "game/scene/game_boot.h"
+#include "game/screens/ui_passed_reward.h"
 #include "game/sim/tape.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_manager.h"
-#include "game/ui/ui_passed_reward.h"
 
 namespace {
 
@@ -53,6 +53,9 @@ public:
         mInner.SetString(key, value);
     }
     bool HasKey(std::string_view key) override { return mInner.HasKey(key); }
+    std::optional<std::string> StoredText(std::string_view key) override {
+        return mInner.StoredText(key);
+    }
     void DeleteKey(std::string_view key) override { mInner.DeleteKey(key); }
     void DeleteAll() override { mInner.DeleteAll(); }
     bool Save() override { return mInner.Save(); }
@@ -101,6 +104,21 @@ void PlaySession::PaintSmallIcons(eng::Application& app) {
     });
 }
 
+bool PlaySession::PrepareDataDir(const std::filesystem::path& dir, std::string& why) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(dir, ec)) return true;
+    if (std::filesystem::exists(dir, ec)) {
+        why = "names a file, not a folder";
+        return false;
+    }
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        why = "cannot make the folder: " + ec.message();
+        return false;
+    }
+    return true;
+}
+
 PlaySession::PlaySession(Options options) : mOptions(std::move(options)) {
     mClockBase = mOptions.clock ? *mOptions.clock : eng::SystemClock().Now();
     Launch();
@@ -127,7 +145,10 @@ void PlaySession::Launch() {
         if (!mMemory) mMemory = std::make_unique<eng::MemoryPrefStore>();
         app.prefs = std::make_unique<SharedStore>(*mMemory);
     } else {
-        std::filesystem::create_directories(mOptions.dataDir);
+        // The store then keeps the player's data in memory, and says so.
+        if (std::string why; !PrepareDataDir(mOptions.dataDir, why))
+            eng::Log::Error(
+                eng::Cat("PlaySession: data folder ", mOptions.dataDir.string(), " ", why));
         app.prefsFile = eng::SqlitePrefStore::DefaultPath(mOptions.dataDir.string());
     }
     eng::SimulatedHostOptions ads = mOptions.ads;

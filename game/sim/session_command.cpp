@@ -8,6 +8,7 @@
 #include <ostream>
 #include <random>
 
+#include "engine/core/number_text.h"
 #include "engine/platform/headless_backend.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/scene/node.h"
@@ -50,7 +51,7 @@ std::optional<double> ParseAmount(std::string_view text, std::string_view unit, 
         text.remove_suffix(unit.size());
     double value = 0.0;
     const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    auto [ptr, ec] = eng::ParseDouble(text.data(), end, value);
     if (text.empty() || ec != std::errc{} || ptr != end || !std::isfinite(value) || value < 0.0)
         return std::nullopt;
     return value;
@@ -414,13 +415,16 @@ eng::OrderedJson StoredPrefsJson(eng::PrefStore& store) {
     std::vector<std::string> backups;
     for (const PrefKeyInfo& info : KnownPrefKeys()) {
         if (info.composed) {
-            for (int id = 0; id <= kMaxProbedId; ++id)
-                put(PrefKeys::Composed(info.name, id), false);
+            for (int id = 0; id <= kMaxProbedId; ++id) {
+                const std::string key = PrefKeys::Composed(info.name, id);
+                if (!store.HasKey(key)) continue;
+                put(key, false);
+                for (std::string& backup : PrefKeys::BackupKeys(key)) backups.push_back(backup);
+            }
             continue;
         }
         put(std::string(info.name), IsRecord(info));
-        if (info.kind == PrefKind::Text)
-            backups.push_back(std::string(info.name) + std::string(PrefKeys::BackupSuffix));
+        for (std::string& backup : PrefKeys::BackupKeys(info.name)) backups.push_back(backup);
     }
     for (const std::string& key : backups) put(key, false);
     eng::OrderedJson out;
@@ -440,6 +444,11 @@ int RunSessionCommand(const std::vector<std::string>& args, const std::string& a
         err << "skyhop-sim session: cannot make a temporary folder for the store; pass "
                "--data-dir\n";
         return 1;
+    }
+    if (std::string why;
+        !request->dataDir.empty() && !PlaySession::PrepareDataDir(request->dataDir, why)) {
+        err << "skyhop-sim session: --data-dir " << request->dataDir << ": " << why << "\n";
+        return 2;
     }
     PlaySession::Options options;
     options.assetRoot = assetRoot;

@@ -1,13 +1,17 @@
 // `skyhop-sim session`: its command line, its script, and a session on a real store.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/json.h"
 #include "engine/core/log.h"
+#include "game/sim/play_command.h"
 #include "game/sim/session_command.h"
 
 namespace {
@@ -33,7 +37,9 @@ protected:
     void SetUp() override {
         eng::Log::SetPrintLevel(eng::LogLevel::Error);
         const char* name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        dir = fs::temp_directory_path() / (std::string("skyhop-session-") + name);
+        // Other checkouts on the machine run the same tests: the pid keeps their folders apart.
+        dir = fs::temp_directory_path() /
+              (std::string("skyhop-session-") + name + "-" + std::to_string(getpid()));
         fs::remove_all(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -132,6 +138,33 @@ TEST(SessionArgs, BadCommandLinesExitWithTwo) {
     EXPECT_EQ(*request->clock, eng::DateTime(2025, 9, 1, 23, 30, 0));
     EXPECT_EQ(request->seed, 9u);
     EXPECT_TRUE(request->dataDir.empty());
+}
+
+TEST_F(SessionCommand, ADataDirThatCannotBeAFolderExitsWithTwoBeforeAnythingRuns) {
+    fs::create_directories(dir);
+    const fs::path file = dir / "a-file";
+    std::ofstream(file) << "not a folder";
+    struct Case {
+        fs::path dataDir;
+        const char* reason;
+    };
+    const Case cases[] = {{file, "names a file"}, {file / "below", "cannot make the folder"}};
+    for (const Case& c : cases) {
+        const Outcome session = Session({"--data-dir", c.dataDir.string(), "--do", "wait 1"});
+        std::ostringstream out, err;
+        const int play = RunPlayCommand({"--bot", "idle", "--data-dir", c.dataDir.string()},
+                                        SKYHOP_ASSET_DIR, out, err);
+        for (const auto& [status, text, command] :
+             {std::tuple{session.status, session.err, "session"},
+              std::tuple{play, err.str(), "play"}}) {
+            EXPECT_EQ(status, 2) << command << " " << c.dataDir;
+            EXPECT_NE(text.find("--data-dir " + c.dataDir.string() + ": " + c.reason),
+                      std::string::npos)
+                << command << ": " << text;
+        }
+        EXPECT_TRUE(session.out.empty() && out.str().empty())
+            << "nothing ran, so nothing is printed";
+    }
 }
 
 TEST_F(SessionCommand, AFailingStepIsNamedAndTheStoreIsStillPrinted) {

@@ -1,6 +1,7 @@
 // A player's first week, played through the lobby's own screens: daily gifts, the seven-day
 // calendar, the task track, the shop and the random pick, with the store checked day by day.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/scene/node.h"
 #include "game/data/local_records.h"
 #include "game/rewards/ui_gift_box.h"
+#include "game/screens/ui_start.h"
 #include "game/shop/ui_money_detail.h"
 #include "game/shop/ui_role_shop.h"
 #include "game/shop/ui_shop_item.h"
@@ -18,7 +20,6 @@
 #include "game/sim/session_command.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_manager.h"
-#include "game/ui/ui_start.h"
 
 namespace {
 
@@ -138,8 +139,9 @@ protected:
     // A store on disk, as a phone keeps it between starts.
     static std::filesystem::path FreshDir() {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        auto dir =
-            std::filesystem::temp_directory_path() / (std::string("skyhop-week-") + test->name());
+        // Other checkouts on the machine run the same tests: the pid keeps their folders apart.
+        auto dir = std::filesystem::temp_directory_path() /
+                   (std::string("skyhop-week-") + test->name() + "-" + std::to_string(getpid()));
         std::filesystem::remove_all(dir);
         return dir;
     }
