@@ -5,8 +5,10 @@
 #include <istream>
 #include <ostream>
 #include <sstream>
+#include <type_traits>
 
 #include "engine/core/log.h"
+#include "engine/core/number_text.h"
 
 namespace {
 
@@ -14,8 +16,17 @@ constexpr std::string_view kMagic = "skyhop-tape ";
 
 template <typename T>
 bool Number(std::string_view text, T& out) {
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc{} && ptr == text.data() + text.size();
+    const char* end = text.data() + text.size();
+    if constexpr (std::is_floating_point_v<T>) {
+        double value = 0.0;
+        auto [ptr, ec] = eng::ParseDouble(text.data(), end, value);
+        if (ec != std::errc{} || ptr != end) return false;
+        out = static_cast<T>(value);
+        return true;
+    } else {
+        auto [ptr, ec] = std::from_chars(text.data(), end, out);
+        return ec == std::errc{} && ptr == end;
+    }
 }
 
 }  // namespace
