@@ -10,6 +10,7 @@ struct LogState {
     std::deque<LogLine> ring;
     std::size_t capacity = 512;
     LogLevel printLevel = LogLevel::Info;
+    Log::Observer observer = nullptr;
 };
 
 LogState& State() {
@@ -35,7 +36,13 @@ void Log::Write(LogLevel level, std::string_view text) {
         std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(text.size()), text.data());
     }
     s.ring.push_back({level, std::string(text)});
+    if (s.observer) s.observer(s.ring.back());
     while (s.ring.size() > s.capacity) s.ring.pop_front();
+}
+
+void Log::SetObserver(Observer observer) {
+    std::lock_guard lock(State().mutex);
+    State().observer = observer;
 }
 
 void Log::SetPrintLevel(LogLevel level) {

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "engine/core/check.h"
+#include "engine/core/services.h"
+
 namespace eng {
 
 float Random::Range(float a, float b) {
@@ -18,6 +21,15 @@ int Random::Range(int a, int b) {
     if (b <= a) return a;
     std::uniform_int_distribution<int> dist(a, b - 1);
     return dist(mEngine);
+}
+
+Random& Rng() {
+    Random* random = svc().random;
+    if (SKY_CHECK(random, "no random source in svc()",
+                  "the Application sets one; a test installs a seeded Random in svc().random"))
+        return *random;
+    static Random spare;
+    return spare;
 }
 
 }  // namespace eng

@@ -21,4 +21,8 @@ private:
     std::mt19937 mEngine;
 };
 
+// *svc().random. The Application always sets one, so a missing one is a failed check (a test
+// that did not install its source); a release build then draws from a source of its own.
+Random& Rng();
+
 }  // namespace eng

@@ -25,12 +25,6 @@ eng::PrefStore* Store(std::string_view key) {
     return store;
 }
 
-eng::DateTime Now() {
-    if (const eng::Clock* clock = eng::svc().clock) return clock->Now();
-    Log::Warning("PlayerLocalData: no clock in svc(); reading the system clock");
-    return eng::SystemClock().Now();
-}
-
 std::string BackupKey(std::string_view key) {
     std::string backup(key);
     backup += PrefKeys::BackupSuffix;
@@ -117,7 +111,7 @@ void PlayerLocalData::LoadFirstOpenAppTime() {
                  "today, so the seven-day calendar starts over")) {
         return;
     }
-    FirstOpenAppTime = StartOfDay(Now());
+    FirstOpenAppTime = StartOfDay(eng::Now());
     SaveFirstOpenAppTime();
 }
 

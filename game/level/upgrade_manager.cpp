@@ -158,13 +158,9 @@ void UpgradeManager::ResetPositions() {
 void UpgradeManager::SetRandomFog() {
     StopRoutine(mFogRoutine);
     mFogRoutine = {};
-    eng::Random* random = eng::svc().random;
-    if (!random) {
-        eng::Log::Error("UpgradeManager::SetRandomFog: no random source in svc(); fog unchanged");
-        return;
-    }
-    const float start = random->Range(MIN_STARTFOG, MAX_STARTFOG);
-    const float end = random->Range(std::min(start + 25.0f, MAX_ENDFOG), MAX_ENDFOG);
+    eng::Random& random = eng::Rng();
+    const float start = random.Range(MIN_STARTFOG, MAX_STARTFOG);
+    const float end = random.Range(std::min(start + 25.0f, MAX_ENDFOG), MAX_ENDFOG);
     eng::Fog& fog = eng::RenderSettings::current().fog;
     fog.start = start;
     fog.end = end;
