@@ -213,9 +213,12 @@ std::string DateTime::ToIso8601(bool withOffset) const {
         while (fraction.back() == '0') fraction.pop_back();
         out += fraction;
     }
-    if (withOffset) {
-        // The local offset is whatever the zone applied to these fields.
-        const std::int64_t offsetMinutes = (CivilSeconds(*this) - ToUnixSeconds()) / 60;
+    // The local offset is whatever the zone applied to these fields. Local mean time (Paris
+    // before 1911 was +00:09:21) has no whole-minute form: written rounded, the text would read
+    // back seconds away, so it is left out and the text reads back as this local time.
+    const std::int64_t offsetSeconds = withOffset ? CivilSeconds(*this) - ToUnixSeconds() : 0;
+    if (withOffset && offsetSeconds % 60 == 0) {
+        const std::int64_t offsetMinutes = offsetSeconds / 60;
         const std::int64_t a = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
         std::snprintf(buf, sizeof buf, "%c%02d:%02d", offsetMinutes < 0 ? '-' : '+',
                       static_cast<int>(a / 60), static_cast<int>(a % 60));
@@ -270,7 +273,8 @@ std::optional<DateTime> DateTime::ParseIso8601(std::string_view text) {
     DateTime local = FromUnixSeconds(CivilSeconds(t) - offsetMinutes * 60);
     local.millisecond = t.millisecond;
     if (!local.IsValid()) {  // the offset moved it outside years 1..9999
-        Log::Warning(Cat("DateTime: \"", text, "\" lies outside the years 1 to 9999 in local time"));
+        Log::Warning(
+            Cat("DateTime: \"", text, "\" lies outside the years 1 to 9999 in local time"));
         return std::nullopt;
     }
     return local;

@@ -25,12 +25,6 @@ eng::PrefStore* Store(std::string_view key) {
     return store;
 }
 
-std::string BackupKey(std::string_view key) {
-    std::string backup(key);
-    backup += PrefKeys::BackupSuffix;
-    return backup;
-}
-
 // The text under key; nullopt when absent or empty, which every loader treats as "never saved".
 // A key holding a number (written by something else) comes back as its decimal text, so the
 // caller's check refuses it and keeps it in the backup.
@@ -47,10 +41,12 @@ std::optional<std::string> ReadStored(eng::PrefStore& store, std::string_view ke
 
 void KeepBadText(eng::PrefStore& store, std::string_view key, const std::string& text,
                  std::string_view why, std::string_view fallback) {
-    const std::string backup = BackupKey(key);
-    store.SetString(backup, text);
+    const KeptAside kept = KeepAside(store, key, text);
+    const std::string where = kept.key.empty()
+                                  ? std::string("Every backup key is taken, so it is not kept")
+                                  : Cat("The stored text is kept under \"", kept.key, '"');
     Log::Error(Cat("PlayerLocalData: \"", key, "\" cannot be read (", why, "); using ", fallback,
-                   " instead. The stored text is kept under \"", backup, "\""));
+                   " instead. ", where));
 }
 
 template <class Record>

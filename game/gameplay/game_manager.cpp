@@ -187,7 +187,7 @@ void GameManager::CheckIfPlayerFirstPlay() {
         IsPlayerFirstPlay = false;
         return;
     }
-    const int value = prefs->GetInt(PrefKeys::FirstPlay.name, PrefKeys::FirstPlay.fallback);
+    const int value = ReadIntKey(*prefs, PrefKeys::FirstPlay.name, PrefKeys::FirstPlay.fallback);
     IsPlayerFirstPlay = value == 0;
     if (value == 0) {
         // A device that already passed level 1 (an older install) is no new player.
@@ -383,7 +383,7 @@ void GameManager::StartTheGame() {
     cameraMode = CameraMode::Normal;
     gameIsStarted = true;
     gameState = GameState::ingame;
-    Util::SetPlayTimes(Util::GetPlayTimes() + 1);
+    Util::SetPlayTimes(Util::SaturatingAdd(Util::GetPlayTimes(), 1));
     Bus().SendListening(EventEnum::MonitorFPS);
     EventParams show;
     show.Add(true);

@@ -259,6 +259,9 @@ public:
 
 private:
     eng::Routine HideSplashRoutine();
+    // Flies the carrier sideways to `target`'s drop point (x = 0 without one) over `seconds`,
+    // following the platform while it moves.
+    void StartAutoJumpDrop(eng::Node& carrier, Platform* target, float seconds);
     // The buff effect node of `slot`, instantiated under its anchor when it does not exist.
     eng::Node* BuffEffectNode(eng::NodeRef& slot, const char* path, const eng::NodeRef& anchor);
     void SetGauge(float fill, const std::string& caption);

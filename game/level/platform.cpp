@@ -356,6 +356,15 @@ void Platform::RescaleItem(float parentScale) {
 void Platform::ChangePlatform(const EventParams*) {
     const int id = Util::GetPlatformIdx();
     const ItemInfo* row = PlatformForm::GetPlatformInfoByID(id);
+    if (!row && id != kDefaultSkin) {
+        // A pad without a skin is invisible; every platform asks, so say it once per value.
+        if (sUnknownSkinReported != id)
+            eng::Log::Warning(eng::Cat("Platform: stored skin ", id,
+                                       " is not in Form/PlatformForm; wearing skin ", kDefaultSkin,
+                                       " (the stored choice is kept)"));
+        sUnknownSkinReported = id;
+        row = PlatformForm::GetPlatformInfoByID(kDefaultSkin);
+    }
     if (!row) {
         eng::Log::Error(eng::Cat("Platform: skin ", id,
                                  " is not in Form/PlatformForm; the platform keeps its skin"));

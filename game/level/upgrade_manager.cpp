@@ -50,8 +50,9 @@ void UpgradeManager::OnDestroy() {
 
 int UpgradeManager::level() {
     eng::PrefStore* prefs = eng::svc().prefs;
-    int raw = prefs ? prefs->GetInt(PrefKeys::UpgradeLevel.name, PrefKeys::UpgradeLevel.fallback)
-                    : PrefKeys::UpgradeLevel.fallback;
+    int raw = prefs
+                  ? ReadIntKey(*prefs, PrefKeys::UpgradeLevel.name, PrefKeys::UpgradeLevel.fallback)
+                  : PrefKeys::UpgradeLevel.fallback;
     if (raw < 0) {
         // Would index the pieces before the first one.
         eng::Log::Warning(

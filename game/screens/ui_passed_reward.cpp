@@ -69,6 +69,8 @@ void UIPassedReward::OnAwake() {
 void UIPassedReward::OnAppear() {
     UIBase::OnAppear();
     mStartCount = kThanksCount;
+    mPaying = false;
+    mGiveUp = {};
     SetActive(m_Btn1, true);
     SetActive(m_Btn2, true);
     SetActive(ObjStarContent, true);
@@ -124,6 +126,7 @@ void UIPassedReward::StopSwing() {
 void UIPassedReward::OnInterstitialCloseCallback(const EventParams*) { SetActive(ObjRoot, true); }
 
 void UIPassedReward::OnBtnVideo() {
+    if (mPaying) return;
     SkarroAdManager* ads = SkarroAdManager::current;
     if (ads && ads->IsReadyVedioAd()) {
         ads->ShowVideoAd();
@@ -131,11 +134,12 @@ void UIPassedReward::OnBtnVideo() {
     }
     if (!ads) eng::Log::Error("UIPassedReward::OnBtnVideo: no ad manager in the scene; giving up");
     m_time = kGiveUpSeconds;
-    StartRoutine(DelayClose());
+    mGiveUp = StartRoutine(DelayClose());
 }
 
 eng::Routine UIPassedReward::DelayClose() {
     co_await eng::WaitSeconds{m_time};
+    mGiveUp = {};
     eng::Log::Info("UIPassedReward:DelayClose!!!");
     EventParams p;
     p.Add(AdResult::NoReady);
@@ -144,22 +148,30 @@ eng::Routine UIPassedReward::DelayClose() {
 }
 
 void UIPassedReward::OnBtnThanks() {
+    if (mPaying) return;
     mStartCount = kThanksCount;
     GetStar(kThanksCount);
 }
 
 void UIPassedReward::OnVideoAdResult(const EventParams*) {
+    if (mPaying) return;
     StopSwing();
     mStartCount = CountForAngle(ZAngle(TransPointRoot.get()));
     GetStar(mStartCount);
 }
 
 void UIPassedReward::OnVideoAdFailed(const EventParams*) {
+    if (mPaying) return;  // a late failure of a second request must not undo the payout
     DisAppear();
     XSingleton<EventManager>::Instance().SendListening(EventEnum::Restart);
 }
 
 void UIPassedReward::GetStar(int starCount) {
+    mPaying = true;
+    if (mGiveUp) {
+        StopRoutine(mGiveUp);
+        mGiveUp = {};
+    }
     SetActive(m_Btn1, false);
     SetActive(m_Btn2, false);
     SetActive(ObjStarContent, false);

@@ -60,6 +60,10 @@ public:
     float m_time = kGiveUpSeconds;
     float mPointLevel0 = 0, mPointLevel1 = 0, mPointLevel2 = 0, mPointLevel3 = 0;  // degrees
     int mRemainStars = 0;  // stars still on their way
+    // Set once a payout starts: from then on the buttons, ad events and give-up are ignored,
+    // so the choice the player made pays what it says.
+    bool mPaying = false;
+    eng::RoutineHandle mGiveUp;  // the pending give-up after "HIT" found no video
 
     void OnAwake() override;
     void OnAppear() override;
