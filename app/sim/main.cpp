@@ -25,22 +25,25 @@
 namespace {
 
 void Usage() {
-    std::fprintf(stderr,
-                 "usage: skyhop-sim [--frames N] [--seed S] [--demo]\n"
-                 "       skyhop-sim prefs list | get KEY | set KEY VALUE | keys [--data-dir D]\n"
-                 "       skyhop-sim play --level N --bot perfect|sloppy|idle --seed S [--runs K]\n"
-                 "                       [--data-dir D] [--json] [--ads fill=0.8,load=2s] [--record TAPE]\n"
-                 "       skyhop-sim replay TAPE [--json]\n"
-                 "       skyhop-sim session [--data-dir D] [--clock ISO-DATE-TIME] --do \"STEPS\" [--seed S]\n"
-                 "                          [--ads ...]  steps: press SCREEN.HANDLER; tap-item ID; wait S;\n"
-                 "                          play BOT; ad finish|close|fail; relaunch +DAYS; expect-screen NAME\n"
-                 "       skyhop-sim balance ... (see README)\n"
-                 "  --frames N  run N frames of the headless loop and exit (default 600)\n"
-                 "  --seed S    seed of the random source (default: from the machine)\n"
-                 "  --demo      the demo scripts/run plays when there is no display\n"
-                 "  --verbose   print every log line; otherwise warnings and errors only, the rest\n"
-                 "              going to skyhop-sim.log in the data folder (--data-dir; runs that\n"
-                 "              keep nothing on disk keep no log file either)\n");
+    std::fprintf(
+        stderr,
+        "usage: skyhop-sim [--frames N] [--seed S] [--demo]\n"
+        "       skyhop-sim prefs list | get KEY | set KEY VALUE | keys [--data-dir D]\n"
+        "       skyhop-sim play --level N --bot perfect|sloppy|idle --seed S [--runs K]\n"
+        "                       [--data-dir D] [--json] [--ads fill=0.8,load=2s] [--record TAPE]\n"
+        "       skyhop-sim replay TAPE [--json]\n"
+        "       skyhop-sim session [--data-dir D] [--clock ISO-DATE-TIME] --do \"STEPS\" [--seed "
+        "S]\n"
+        "                          [--ads ...]  steps: press SCREEN.HANDLER; tap-item ID; wait S;\n"
+        "                          play BOT; ad finish|close|fail; relaunch +DAYS; expect-screen "
+        "NAME\n"
+        "       skyhop-sim balance ... (see README)\n"
+        "  --frames N  run N frames of the headless loop and exit (default 600)\n"
+        "  --seed S    seed of the random source (default: from the machine)\n"
+        "  --demo      the demo scripts/run plays when there is no display\n"
+        "  --verbose   print every log line; otherwise warnings and errors only, the rest\n"
+        "              going to skyhop-sim.log in the data folder (--data-dir; runs that\n"
+        "              keep nothing on disk keep no log file either)\n");
 }
 
 bool ParseNumber(const char* text, long& out) {
@@ -80,7 +83,8 @@ int main(int argc, char** argv) {
     if (command == "session")
         return RunSessionCommand(rest, SKYHOP_ASSET_DIR, std::cout, std::cerr);
     if (command == "play") return RunPlayCommand(rest, SKYHOP_ASSET_DIR, std::cout, std::cerr);
-    if (command == "balance") return RunBalanceCommand(rest, SKYHOP_ASSET_DIR, std::cout, std::cerr);
+    if (command == "balance")
+        return RunBalanceCommand(rest, SKYHOP_ASSET_DIR, std::cout, std::cerr);
     if (command == "replay") return RunReplayCommand(rest, SKYHOP_ASSET_DIR, std::cout, std::cerr);
     long frames = 600;
     long seed = 0;

@@ -2,6 +2,9 @@
 
 #include <chrono>
 
+#include "engine/core/check.h"
+#include "engine/core/services.h"
+
 namespace eng {
 
 Clock::~Clock() = default;
@@ -16,6 +19,14 @@ DateTime SystemClock::Now() const {
     DateTime now = DateTime::FromUnixSeconds(s);
     now.millisecond = static_cast<int>(ms - s * 1000);
     return now;
+}
+
+DateTime Now() {
+    const Clock* clock = svc().clock;
+    if (!SKY_CHECK(clock, "no clock in svc()",
+                   "the Application sets one; a test installs a FixedClock in svc().clock"))
+        return SystemClock().Now();
+    return clock->Now();
 }
 
 }  // namespace eng

@@ -38,4 +38,8 @@ private:
     DateTime mNow;
 };
 
+// svc().clock->Now(). The Application always sets a clock, so a missing one is a failed check
+// (a test that did not install its clock); a release build then reads the device clock.
+DateTime Now();
+
 }  // namespace eng

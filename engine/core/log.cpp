@@ -15,6 +15,7 @@ struct LogState {
     LogLevel printLevel = LogLevel::Info;
     std::FILE* file = nullptr;
     std::filesystem::path filePath;
+    Log::Observer observer = nullptr;
 };
 
 LogState& State() {
@@ -54,7 +55,13 @@ void Log::Write(LogLevel level, std::string_view text) {
         std::fflush(s.file);
     }
     s.ring.push_back({level, std::string(text)});
+    if (s.observer) s.observer(s.ring.back());
     while (s.ring.size() > s.capacity) s.ring.pop_front();
+}
+
+void Log::SetObserver(Observer observer) {
+    std::lock_guard lock(State().mutex);
+    State().observer = observer;
 }
 
 void Log::SetPrintLevel(LogLevel level) {

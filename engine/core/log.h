@@ -42,6 +42,11 @@ public:
     static void ClearRecent();
     // True if a kept line contains `needle` (at `level` or above).
     static bool Contains(std::string_view needle, LogLevel atLeast = LogLevel::Info);
+
+    // Sees every line as it is written, whatever the ring keeps (the test programs' guard); null
+    // removes it. It runs under the log's lock, so it must not log.
+    using Observer = void (*)(const LogLine& line);
+    static void SetObserver(Observer observer);
 };
 
 // Cat("a", 1, 'b') -> "a1b": cheap message building without std::format (g++ 12).

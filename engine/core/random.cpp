@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "engine/core/check.h"
+#include "engine/core/services.h"
+
 namespace eng {
 
 float Random::Range(float a, float b) {
@@ -25,6 +28,15 @@ int Random::Range(int a, int b) {
 std::uint32_t Random::Draw(std::uint32_t value) {
     mDigest = (mDigest ^ value) * 1099511628211ull;
     return value;
+}
+
+Random& Rng() {
+    Random* random = svc().random;
+    if (SKY_CHECK(random, "no random source in svc()",
+                  "the Application sets one; a test installs a seeded Random in svc().random"))
+        return *random;
+    static Random spare;
+    return spare;
 }
 
 }  // namespace eng

@@ -29,4 +29,8 @@ private:
     std::uint64_t mDigest = 14695981039346656037ull;
 };
 
+// *svc().random. The Application always sets one, so a missing one is a failed check (a test
+// that did not install its source); a release build then draws from a source of its own.
+Random& Rng();
+
 }  // namespace eng

@@ -40,7 +40,9 @@ struct Services {
     Screen* screen = nullptr;
 };
 
-// The current services. Every pointer may be null until the Application sets it.
+// The current services. The Application sets every one but `canvas` (the scene's Canvas sets
+// that when it wakes), so game code relies on them; a test fixture sets what its code uses.
+// eng::Now() and eng::Rng() read the clock and the random source with a check.
 Services& svc();
 
 }  // namespace eng

@@ -14,7 +14,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/backend.h"
-#include "engine/platform/engine_types.h"
+#include "engine/platform/engine_registration.h"
 #include "engine/prefs/memory_pref_store.h"
 #include "engine/prefs/sqlite_pref_store.h"
 #include "engine/resources/resources.h"

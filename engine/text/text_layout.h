@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/text_align.h"
 #include "engine/text/font_library.h"
 
 struct hb_buffer_t;
@@ -20,19 +21,6 @@ struct LayoutRun {
     glm::vec4 color{1.0f};
     float sizeScale = 1.0f;  // multiplies TextLayoutParams::fontSize
     bool bold = false;       // uses the bold chain when the params name no chain
-};
-
-// Same order as the UI's Text::Alignment.
-enum class TextAlign {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight,
 };
 
 struct TextLayoutParams {

@@ -34,7 +34,7 @@ FittedText FitUiText(TextLayout& layout, const Text& text, std::span<const int> 
         const TextLayoutParams params{.fontSize = size * canvasScale,
                                       .boxWidth = box.x,
                                       .boxHeight = box.y,
-                                      .align = static_cast<TextAlign>(text.alignment),
+                                      .align = text.alignment,
                                       .wrap = true,
                                       .lineSpacing = text.lineSpacing,
                                       .chain = chain};

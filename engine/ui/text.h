@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/text_align.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rich_text.h"
 
@@ -11,17 +12,7 @@ namespace eng {
 
 class Text : public Graphic {
 public:
-    enum class Alignment {
-        UpperLeft,
-        UpperCenter,
-        UpperRight,
-        MiddleLeft,
-        MiddleCenter,
-        MiddleRight,
-        LowerLeft,
-        LowerCenter,
-        LowerRight,
-    };
+    using Alignment = TextAlign;
 
     std::string text;
     std::string font;   // resource path or family name; empty = the default font

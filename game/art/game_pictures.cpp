@@ -1,16 +1,16 @@
 #include "game/art/game_pictures.h"
 
-#include <map>
-#include <string>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
+#include <string>
 
 #include "engine/core/log.h"
 #include "engine/core/services.h"
 #include "engine/mesh/icon_painter.h"
-#include "engine/mesh/mesh_types.h"
+#include "engine/mesh/mesh_registration.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/templates.h"
 #include "game/art/picture_painter.h"

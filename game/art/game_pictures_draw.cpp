@@ -89,8 +89,9 @@ std::shared_ptr<eng::Texture> DrawDiamond() {
     }
     // Bright edges between the facets.
     const glm::vec4 edge = Alpha(kWhite, 0.55f);
-    for (const auto& [a, b] : {std::pair{girdleL, girdleR}, std::pair{tableL, footL}, std::pair{tableR, footR},
-                               std::pair{footL, tip}, std::pair{footR, tip}})
+    for (const auto& [a, b] :
+         {std::pair{girdleL, girdleR}, std::pair{tableL, footL}, std::pair{tableR, footR},
+          std::pair{footL, tip}, std::pair{footR, tip}})
         p.DrawClipped(Shape::Capsule(a, b, 1.5f), body, Paint::Solid(edge));
     p.Draw(Shape::Ellipse({110, 70}, {16, 8}), Paint::Solid(Alpha(kWhite, 0.85f)), 3);
     p.Draw(Shape::Star({186, 62}, 4, 22, 5), Paint::Solid(Alpha(kWhite, 0.95f)), 1.5f);

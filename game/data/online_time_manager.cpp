@@ -8,15 +8,6 @@
 #include "game/core/x_singleton.h"
 #include "game/data/player_local_data.h"
 
-namespace {
-
-eng::DateTime Now() {
-    const eng::Clock* clock = eng::svc().clock;
-    return clock ? clock->Now() : PlayerLocalData::BaseDateTime;
-}
-
-}  // namespace
-
 OnlineTimeManager::~OnlineTimeManager() {
     if (Instance == this) Instance = nullptr;
 }
@@ -41,7 +32,7 @@ void OnlineTimeManager::OnStart() {
     LoadIfNeeded();
     PlayerLocalData& local = PlayerLocalData::Instance();
     OnlineTimeLocalInfo& data = local.OnlineTimeData;
-    const eng::DateTime now = Now();
+    const eng::DateTime now = eng::Now();
     if (local.IsNewOnlineDay(now)) {
         data.OpenTime = now;
         data.OnlineTime = 0;
@@ -73,7 +64,8 @@ eng::Routine OnlineTimeManager::AddTime() {
 bool OnlineTimeManager::IsGetAllRewardToday() {
     LoadIfNeeded();
     const OnlineTimeLocalInfo& data = PlayerLocalData::Instance().OnlineTimeData;
-    if (PlayerLocalData::DayNumber(Now()) != PlayerLocalData::DayNumber(data.OpenTime)) return false;
+    if (PlayerLocalData::DayNumber(eng::Now()) != PlayerLocalData::DayNumber(data.OpenTime))
+        return false;
     if (data.RewardState_6 != 1 || data.RewardState_10 != 1) return false;
     StopRoutine(mAddTimeRoutine);
     return true;

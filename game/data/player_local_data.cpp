@@ -25,12 +25,6 @@ eng::PrefStore* Store(std::string_view key) {
     return store;
 }
 
-eng::DateTime Now() {
-    if (const eng::Clock* clock = eng::svc().clock) return clock->Now();
-    Log::Warning("PlayerLocalData: no clock in svc(); reading the system clock");
-    return eng::SystemClock().Now();
-}
-
 // The text under key; nullopt when absent or empty, which every loader treats as "never saved".
 // A key holding a number (written by something else) comes back as its decimal text, so the
 // caller's check refuses it and keeps it in the backup.
@@ -113,7 +107,7 @@ void PlayerLocalData::LoadFirstOpenAppTime() {
                  "today, so the seven-day calendar starts over")) {
         return;
     }
-    FirstOpenAppTime = StartOfDay(Now());
+    FirstOpenAppTime = StartOfDay(eng::Now());
     SaveFirstOpenAppTime();
 }
 

@@ -72,16 +72,6 @@ void WriteText(std::string_view key, std::string_view value) {
     Flush(*store, key);
 }
 
-eng::DateTime Now() {
-    if (const eng::Clock* clock = eng::svc().clock) return clock->Now();
-    static bool warned = false;
-    if (!warned) {
-        warned = true;
-        Log::Warning("Util: no clock in svc(); reading the system clock");
-    }
-    return eng::SystemClock().Now();
-}
-
 std::mt19937& Engine() {
     static std::mt19937 engine(
         static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
@@ -104,7 +94,7 @@ void Util::Init() {
 }
 
 void Util::SaveLogin() {
-    const eng::DateTime now = Now();
+    const eng::DateTime now = eng::Now();
     const std::string lastText = GetLastLoginTime();
     eng::DateTime last = now;
     if (auto parsed = eng::DateTime::ParseStored(lastText)) {
@@ -155,7 +145,7 @@ std::string Util::GetLastLoginTime() {
     if (store && store->HasKey(PrefKeys::LastLogin.name)) {
         return store->GetString(PrefKeys::LastLogin.name);
     }
-    return Now().ToStoredText();
+    return eng::Now().ToStoredText();
 }
 void Util::SetLastLoginTime(std::string_view time) { WriteText(PrefKeys::LastLogin.name, time); }
 

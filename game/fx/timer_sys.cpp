@@ -5,12 +5,7 @@
 #include "engine/core/services.h"
 
 double TimerSys::GetMilliSeconds() const {
-    const eng::Clock* clock = eng::svc().clock;
-    if (!clock) {
-        eng::Log::Error("TimerSys: no clock in svc(); level times read 0 until one is set");
-        return 0.0;
-    }
     // Both ends are read as wall-clock fields, so a daylight-saving shift between them is not
     // elapsed time: this is local time minus local time, not a duration.
-    return static_cast<double>(clock->Now().LocalEpochMillis() - mStartDateTime.LocalEpochMillis());
+    return static_cast<double>(eng::Now().LocalEpochMillis() - mStartDateTime.LocalEpochMillis());
 }

@@ -19,21 +19,8 @@ using L = LaneController;
 
 float Steps() { return static_cast<float>(L::mSteps); }
 
-// Float between a and b, both ends included; 0 draws when no random source runs (logged).
-float Draw(float a, float b) {
-    if (eng::Random* r = eng::svc().random) return r->Range(a, b);
-    eng::Log::Error("GameHelper: no random source in svc(); drawing the lower bound");
-    return std::min(a, b);
-}
-
-int DrawInt(int a, int b) {
-    if (eng::Random* r = eng::svc().random) return r->Range(a, b);
-    eng::Log::Error("GameHelper: no random source in svc(); drawing the lower bound");
-    return a;
-}
-
 // r in [0, 1] passes when r <= p: a p of exactly 0 still passes on a draw of exactly 0.
-bool Chance(float p) { return Draw(0.0f, 1.0f) <= p; }
+bool Chance(float p) { return eng::Rng().Range(0.0f, 1.0f) <= p; }
 
 float PlatScale() { return L::current ? L::current->PlatScale : 1.0f; }
 
@@ -170,8 +157,8 @@ bool GameHelper::IsMovingPlatform() {
 bool GameHelper::IsSpawnResize(int idx) { return idx == L::mNextResizeItemStep; }
 
 void GameHelper::GetNextResizeStep() {
-    L::mNextResizeItemStep = Platform::Index + DrawInt(GlobalForm::Size_Reset_Random_Min,
-                                                       GlobalForm::Size_Reset_Random_Max);
+    L::mNextResizeItemStep = Platform::Index + eng::Rng().Range(GlobalForm::Size_Reset_Random_Min,
+                                                                GlobalForm::Size_Reset_Random_Max);
 }
 
 int GameHelper::GetNumberOfPlatform() { return GetNumberOfPlatform(ENDLESS_LEVEL()); }
@@ -200,15 +187,17 @@ glm::vec3 GameHelper::GetPlatformPlaneScale() {
     const glm::vec3 def = GlobalForm::DEFAULT_PLATFORM_PANELSCALE;
     glm::vec3 out{1.0f, def.y, 1.0f};
     const float wx = def.x - GlobalForm::Platform_NarrowFactorX * beyond10;
-    if (!(wx < GlobalForm::PLATFORM_MIN_PANELSCALE)) out.x = Draw((wx + 1.0f) * 0.5f, wx);
+    if (!(wx < GlobalForm::PLATFORM_MIN_PANELSCALE))
+        out.x = eng::Rng().Range((wx + 1.0f) * 0.5f, wx);
     const float wz = def.z - GlobalForm::Platform_NarrowFactorZ * beyond10;
-    if (!(wz < GlobalForm::PLATFORM_MIN_PANELSCALE)) out.z = Draw((wz + 1.0f) * 0.5f, wz);
+    if (!(wz < GlobalForm::PLATFORM_MIN_PANELSCALE))
+        out.z = eng::Rng().Range((wz + 1.0f) * 0.5f, wz);
     return out;
 }
 
 void GameHelper::SetPlatformSize(Platform* platform, glm::vec3 defaultSize, glm::vec3 minSize,
                                  float sizeFactor) {
-    const int a = DrawInt(0, 101);
+    const int a = eng::Rng().Range(0, 101);
     if (!platform) {
         eng::Log::Error("GameHelper::SetPlatformSize: no platform given; nothing sized");
         return;
@@ -218,7 +207,7 @@ void GameHelper::SetPlatformSize(Platform* platform, glm::vec3 defaultSize, glm:
 
 void GameHelper::SetPlatformRandomSize(Platform* platform, glm::vec3 defaultSize, glm::vec3 minSize,
                                        float sizeFactor, float defaultFactor) {
-    const int a = DrawInt(0, 101);
+    const int a = eng::Rng().Range(0, 101);
     const glm::vec3 size = PickRandomSize(a, defaultSize, minSize, sizeFactor, defaultFactor);
     if (!platform) {
         eng::Log::Error("GameHelper::SetPlatformRandomSize: no platform given; nothing sized");
@@ -233,8 +222,8 @@ glm::vec3 GameHelper::PickRandomSize(int a, glm::vec3 defaultSize, glm::vec3 min
     const float fa = static_cast<float>(a);
     if (fa <= t) return defaultSize;
     if (fa <= sizeFactor) {
-        const float x = Draw(defaultSize.x, minSize.x);
-        const float z = Draw(defaultSize.z, minSize.z);
+        const float x = eng::Rng().Range(defaultSize.x, minSize.x);
+        const float z = eng::Rng().Range(defaultSize.z, minSize.z);
         return {x, defaultSize.y, z};
     }
     return minSize;

@@ -27,18 +27,6 @@ namespace {
 
 using L = LaneController;
 
-float Draw(float a, float b) {
-    if (eng::Random* r = eng::svc().random) return r->Range(a, b);
-    eng::Log::Error("Platform: no random source in svc(); drawing the lower bound");
-    return std::min(a, b);
-}
-
-int DrawInt(int a, int b) {
-    if (eng::Random* r = eng::svc().random) return r->Range(a, b);
-    eng::Log::Error("Platform: no random source in svc(); drawing the lower bound");
-    return a;
-}
-
 float LocalX(const eng::NodeRef& n) { return n ? n->localPosition().x : 0.0f; }
 float WorldX(const eng::NodeRef& n) { return n ? n->position().x : 0.0f; }
 
@@ -171,14 +159,14 @@ void Platform::SpawnRandomItem(bool isOther) {
 }
 
 void Platform::SpawnRandomStar() {
-    if (DrawInt(0, 11) < 2) {
+    if (eng::Rng().Range(0, 11) < 2) {
         mItemType = ItemType::Diamond;
         RecordItems(ItemType::Diamond, false);
     }
 }
 
 void Platform::SpawnTeachingStar(int random) {
-    if (random >= DrawInt(0, 101)) {
+    if (random >= eng::Rng().Range(0, 101)) {
         mItemType = ItemType::Diamond;
         RecordItems(ItemType::Diamond, false);
     }
@@ -224,9 +212,10 @@ void Platform::ShowItems() {
             x = LocalX(mMidPos);
         } else if (mItemType == ItemType::Thorns || mItemType == ItemType::Diamond) {
             if (mLimitScale_X > 1.0f) {
-                x = Draw(LocalX(mLeftPos) * mLimitScale_X, LocalX(mRightPos) * mLimitScale_X);
+                x = eng::Rng().Range(LocalX(mLeftPos) * mLimitScale_X,
+                                     LocalX(mRightPos) * mLimitScale_X);
             } else {
-                const float r = Draw(0.0f, 100.0f);
+                const float r = eng::Rng().Range(0.0f, 100.0f);
                 x = r < 30.0f ? LocalX(mLeftPos) : r > 70.0f ? LocalX(mRightPos) : LocalX(mMidPos);
             }
         }
@@ -263,16 +252,16 @@ void Platform::ActivateFlag() { SetActive(mFlagGO, true); }
 void Platform::StartMove() {
     if (!mIsMoveing) return;
     const float x0 = node().position().x;
-    float d =
-        Draw(GlobalForm::Move_Platform_Distance_Min,
-             GlobalForm::Move_Platform_Distance_Min +
-                 GlobalForm::Move_Platform_Distance_Coefficient * static_cast<float>(L::mSteps));
+    float d = eng::Rng().Range(
+        GlobalForm::Move_Platform_Distance_Min,
+        GlobalForm::Move_Platform_Distance_Min +
+            GlobalForm::Move_Platform_Distance_Coefficient * static_cast<float>(L::mSteps));
     d = std::min(d, GlobalForm::Move_Platform_Distance_Max);
     const float offset = x0 > 0.0f ? -d : d;  // towards the other side; from 0 towards +x
     const float speed =
-        Draw(GlobalForm::Move_Platform_Speed_Min, GlobalForm::Move_Platform_Speed_Max);
-    const float idle =
-        Draw(GlobalForm::Move_Platform_Idle_Time_Min, GlobalForm::Move_Platform_Idle_Time_Max);
+        eng::Rng().Range(GlobalForm::Move_Platform_Speed_Min, GlobalForm::Move_Platform_Speed_Max);
+    const float idle = eng::Rng().Range(GlobalForm::Move_Platform_Idle_Time_Min,
+                                        GlobalForm::Move_Platform_Idle_Time_Max);
     const float seconds = d / speed;
     sequence.Kill();
     sequence = eng::Tween::Sequence()
@@ -515,6 +504,6 @@ void Platform::BornChildPlatfrom() {
         return true;
     };
     if (!born(other1, 1)) return;
-    if (DrawInt(0, 101) > 30) return;
+    if (eng::Rng().Range(0, 101) > 30) return;
     born(other2, 2);
 }

@@ -13,12 +13,6 @@ const glm::vec3 kUnit{1.0f, 1.0f, 1.0f};
 const glm::vec3 kWide{3.0f, 1.0f, 2.0f};      // levels 1 to 4: first and last rows
 const glm::vec3 kTutorial{2.5f, 1.0f, 1.7f};  // the usual tutorial pad
 
-float Draw(float a, float b) {
-    if (eng::Random* r = eng::svc().random) return r->Range(a, b);
-    eng::Log::Error("TeachingManager: no random source in svc(); drawing the lower bound");
-    return a < b ? a : b;
-}
-
 }  // namespace
 
 void TeachingManager::SpawnPlatform(int platformCount, int level, float zDis, Platform* platform) {
@@ -167,8 +161,8 @@ void TeachingManager::TeachingLevel_Ten(int platformCount, float zDis, Platform*
 float TeachingManager::GetPosX(int platformCount) {
     const int n = GameHelper::GetNumberOfPlatform();
     if (platformCount < 2 || platformCount >= n) return 0.0f;
-    if (platformCount <= 10) return Draw(-1.0f, 1.0f);
-    if (platformCount <= 30) return Draw(-2.0f, 2.0f);
+    if (platformCount <= 10) return eng::Rng().Range(-1.0f, 1.0f);
+    if (platformCount <= 30) return eng::Rng().Range(-2.0f, 2.0f);
     float lo = GameHelper::GetXOffMin();
     float hi = GameHelper::GetXOffMax();
     // Never further out than the previous row on its own side.
@@ -176,7 +170,7 @@ float TeachingManager::GetPosX(int platformCount) {
         if (mLastPlatformX < 0.0f && lo < 0.0f) lo = mLastPlatformX;
         if (mLastPlatformX > 0.0f && hi > 0.0f) hi = mLastPlatformX;
     }
-    const float x = Draw(lo, hi);
+    const float x = eng::Rng().Range(lo, hi);
     mLastPlatformX = x;
     return x;
 }

@@ -50,8 +50,9 @@ void UpgradeManager::OnDestroy() {
 
 int UpgradeManager::level() {
     eng::PrefStore* prefs = eng::svc().prefs;
-    int raw = prefs ? ReadIntKey(*prefs, PrefKeys::UpgradeLevel.name, PrefKeys::UpgradeLevel.fallback)
-                    : PrefKeys::UpgradeLevel.fallback;
+    int raw = prefs
+                  ? ReadIntKey(*prefs, PrefKeys::UpgradeLevel.name, PrefKeys::UpgradeLevel.fallback)
+                  : PrefKeys::UpgradeLevel.fallback;
     if (raw < 0) {
         // Would index the pieces before the first one.
         eng::Log::Warning(
@@ -158,13 +159,9 @@ void UpgradeManager::ResetPositions() {
 void UpgradeManager::SetRandomFog() {
     StopRoutine(mFogRoutine);
     mFogRoutine = {};
-    eng::Random* random = eng::svc().random;
-    if (!random) {
-        eng::Log::Error("UpgradeManager::SetRandomFog: no random source in svc(); fog unchanged");
-        return;
-    }
-    const float start = random->Range(MIN_STARTFOG, MAX_STARTFOG);
-    const float end = random->Range(std::min(start + 25.0f, MAX_ENDFOG), MAX_ENDFOG);
+    eng::Random& random = eng::Rng();
+    const float start = random.Range(MIN_STARTFOG, MAX_STARTFOG);
+    const float end = random.Range(std::min(start + 25.0f, MAX_ENDFOG), MAX_ENDFOG);
     eng::Fog& fog = eng::RenderSettings::current().fog;
     fog.start = start;
     fog.end = end;

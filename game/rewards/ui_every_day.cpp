@@ -12,11 +12,6 @@
 
 namespace {
 
-eng::DateTime Now() {
-    const eng::Clock* clock = eng::svc().clock;
-    return clock ? clock->Now() : eng::DateTime(1970, 1, 1);
-}
-
 eng::PrefStore* Prefs() { return eng::svc().prefs; }
 
 void StoreLevel(int level) {
@@ -69,7 +64,7 @@ void UIEveryDay::OnAwake() {
     Handler("OnBtnClose", [this] { OnBtnClose(); });
     // The offered day is fixed when the screen is made.
     Level = Prefs() ? ReadIntKey(*Prefs(), PrefKeys::EveryDayGiftLevel.name, 0) : 0;
-    if (CalculationTime(Now())) {
+    if (CalculationTime(eng::Now())) {
         UpEveryDayGift();
     } else {
         Level = 1;
@@ -108,12 +103,12 @@ void UIEveryDay::GetStar(int Star) {
 void UIEveryDay::OnGetGift() {
     // One claim per showing, and none on a day that is not claimable (a double tap, a clock set
     // back).
-    if (mClaimed || !ShouldOpen(Now())) {
+    if (mClaimed || !ShouldOpen(eng::Now())) {
         OnBtnClose();
         return;
     }
     mClaimed = true;
-    SetEveryDayTime(Now());
+    SetEveryDayTime(eng::Now());
     GetStar(GetCanbeGetDayStarNum(Level));  // PayDiamonds stores with a flush
     OnBtnClose();
 }

@@ -52,9 +52,7 @@ void DailyItem::Refresh(const DailyInfo* dailyInfo, int index) {
 }
 
 long long UISevenDayLogin::DayIndex() {
-    const eng::Clock* clock = eng::svc().clock;
-    const eng::DateTime now = clock ? clock->Now() : PlayerLocalData::BaseDateTime;
-    return PlayerLocalData::Instance().SevenDayIndex(now);
+    return PlayerLocalData::Instance().SevenDayIndex(eng::Now());
 }
 
 void UISevenDayLogin::OnAwake() {

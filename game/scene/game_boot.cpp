@@ -1,9 +1,9 @@
 #include "game/scene/game_boot.h"
 
 #include "engine/core/services.h"
-#include "engine/mesh/mesh_types.h"
+#include "engine/mesh/mesh_registration.h"
 #include "engine/platform/application.h"
-#include "engine/platform/engine_types.h"
+#include "engine/platform/engine_registration.h"
 #include "engine/resources/resources.h"
 #include "engine/text/font_library.h"
 #include "game/art/game_pictures.h"
@@ -12,13 +12,13 @@
 #include "game/data/util.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/game_scene.h"
-#include "game/gameplay/gameplay_types.h"
+#include "game/gameplay/gameplay_registration.h"
 #include "game/host/ssp_manager.h"
 #include "game/i18n/language_pictures.h"
 #include "game/level/game_helper.h"
 #include "game/level/lane_controller.h"
-#include "game/scene/game_types.h"
-#include "game/screens/screen_types.h"
+#include "game/scene/game_registration.h"
+#include "game/screens/screen_registration.h"
 #include "game/ui/ui_manager.h"
 
 GameBoot::GameBoot(eng::Application& app) : mFonts(std::make_unique<eng::FontLibrary>()) {

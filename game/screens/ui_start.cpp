@@ -50,11 +50,6 @@ void SetShown(const eng::NodeRef& node, bool on) {
     if (eng::Node* n = node.get()) n->SetActive(on);
 }
 
-eng::DateTime Now() {
-    const eng::Clock* clock = eng::svc().clock;
-    return clock ? clock->Now() : PlayerLocalData::BaseDateTime;
-}
-
 // The lobby of the running scene, if it was made.
 UIStart* Lobby() { return UIManager::Instance().TryGetUI<UIStart>(); }
 
@@ -283,7 +278,7 @@ void UIStart::OnClickOnlineTime() {
 // ---- daily gift and calendar ----
 
 void UIStart::CheckAppearEveryDay() {
-    if (!UIEveryDay::ShouldOpen(Now())) return;
+    if (!UIEveryDay::ShouldOpen(eng::Now())) return;
     UIManager& ui = UIManager::Instance();
     if (UIEveryDay* shown = ui.TryGetUI<UIEveryDay>(); shown && shown->IsAppear()) return;
     // The gift fixes its streak day and its one claim when it is made: a screen kept from an
@@ -307,7 +302,7 @@ void UIStart::RefreshSevenDayRedPoint() {
         return;
     }
     SetShown(ObjSevenDayLogin, true);
-    const eng::DateTime now = Now();
+    const eng::DateTime now = eng::Now();
     if (local.IsNewDailyDay(now)) {
         IsNewDay = true;
         const std::int64_t d = local.SevenDayIndex(now);
@@ -340,7 +335,7 @@ void UIStart::RefreshSevenDayMark() {
     if (!ObjSevenDayRedPoint) return;
     const PlayerLocalData& local = PlayerLocalData::Instance();
     const auto& days = local.SevenDayLocalInfo.DailyInfoList;
-    const std::int64_t d = local.SevenDayIndex(Now());
+    const std::int64_t d = local.SevenDayIndex(eng::Now());
     const bool waiting =
         d >= 0 && d < static_cast<std::int64_t>(days.size()) &&
         days[static_cast<std::size_t>(d)].CurDailyRewardState == DailyRewardState::None;

@@ -15,11 +15,11 @@
 #include "engine/scene/templates.h"
 #include "game/level/game_helper.h"
 #include "game/level/lane_controller.h"
-#include "game/level/level_types.h"
+#include "game/level/level_registration.h"
 #include "game/level/platform.h"
 #include "game/level/small_pool.h"
 #include "game/level/teaching_manager.h"
-#include "game/scene/game_types.h"
+#include "game/scene/game_registration.h"
 
 namespace {
 

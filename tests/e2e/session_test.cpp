@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "game/sim/play_command.h"
 #include "game/sim/session_command.h"
+#include "support/test_guard.h"
 
 namespace {
 
@@ -114,6 +115,7 @@ TEST(SessionSteps, NamesTheStepThatMakesNoSense) {
 }
 
 TEST(SessionArgs, BadCommandLinesExitWithTwo) {
+    skytest::ExpectError badAds("--ads: cannot read 'fill=lots'");
     const std::vector<std::vector<std::string>> cases = {
         {},                                                    // no steps
         {"--data-dir", "/tmp/x"},                              // still no steps

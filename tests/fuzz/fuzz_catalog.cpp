@@ -35,7 +35,8 @@ const ItemInfo* gHeldPlatform = nullptr;
 
 volatile std::size_t gSink = 0;
 void Touch(const ItemInfo* row) {
-    if (row) gSink += static_cast<std::size_t>(row->id) + row->icon.size() + row->desc.size();
+    if (row)
+        gSink = gSink + static_cast<std::size_t>(row->id) + row->icon.size() + row->desc.size();
 }
 
 }  // namespace

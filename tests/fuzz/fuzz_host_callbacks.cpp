@@ -9,7 +9,7 @@
 #include "engine/core/services.h"
 #include "engine/host/scripted_host.h"
 #include "engine/platform/application.h"
-#include "engine/platform/engine_types.h"
+#include "engine/platform/engine_registration.h"
 #include "engine/platform/headless_backend.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
@@ -19,12 +19,12 @@
 #include "game/core/x_singleton.h"
 #include "game/data/util.h"
 #include "game/host/build_config.h"
-#include "game/host/host_types.h"
+#include "game/host/host_registration.h"
 #include "game/host/skarro_ad_manager.h"
 #include "game/host/ssp_manager.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_manager.h"
-#include "game/ui/ui_types.h"
+#include "game/ui/ui_registration.h"
 
 namespace {
 

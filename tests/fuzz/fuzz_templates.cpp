@@ -9,7 +9,7 @@
 #include "engine/core/json.h"
 #include "engine/core/services.h"
 #include "engine/platform/application.h"
-#include "engine/platform/engine_types.h"
+#include "engine/platform/engine_registration.h"
 #include "engine/platform/headless_backend.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
@@ -17,7 +17,7 @@
 #include "engine/ui/canvas.h"
 #include "fuzz_support.h"
 #include "game/scene/game_boot.h"
-#include "game/scene/game_types.h"
+#include "game/scene/game_registration.h"
 #include "game/ui/ui_manager.h"
 
 namespace {

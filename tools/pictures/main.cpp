@@ -11,7 +11,7 @@
 
 #include "engine/core/log.h"
 #include "engine/image/png_codec.h"
-#include "engine/platform/engine_types.h"
+#include "engine/platform/engine_registration.h"
 #include "engine/resources/resources.h"
 #include "engine/text/font_library.h"
 #include "game/art/game_pictures.h"

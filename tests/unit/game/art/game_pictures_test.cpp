@@ -11,7 +11,7 @@
 #include "engine/core/services.h"
 #include "engine/mesh/mesh_filter.h"
 #include "engine/mesh/mesh_renderer.h"
-#include "engine/platform/engine_types.h"
+#include "engine/platform/engine_registration.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/templates.h"
 #include "game/art/picture_painter.h"

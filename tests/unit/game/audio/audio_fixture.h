@@ -20,7 +20,7 @@
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "game/audio/audio_center.h"
-#include "game/audio/audio_types.h"
+#include "game/audio/audio_registration.h"
 #include "game/data/util.h"
 #include "tests/unit/engine/audio/wav_bytes.h"
 

@@ -18,7 +18,7 @@
 #include "engine/mesh/mesh_filter.h"
 #include "engine/mesh/mesh_renderer.h"
 #include "engine/physics/box_collider.h"
-#include "engine/platform/engine_types.h"
+#include "engine/platform/engine_registration.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/templates.h"

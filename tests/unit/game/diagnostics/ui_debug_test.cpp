@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/diagnostics/diagnostics_types.h"
+#include "game/diagnostics/diagnostics_registration.h"
 #include "unit/game/ui/ui_test_support.h"
 
 namespace {

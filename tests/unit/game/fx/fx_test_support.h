@@ -13,8 +13,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/application.h"
 #include "engine/platform/backend.h"
-#include "game/scene/game_types.h"
-
+#include "game/scene/game_registration.h"
 #include "support/temp_dir.h"
 
 namespace fxtest {

@@ -5,6 +5,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/core/services.h"
+#include "support/test_guard.h"
 
 namespace {
 
@@ -46,10 +47,10 @@ TEST_F(TimerSysTest, ReadingsFollowTheClockForwardAndBack) {
     EXPECT_NEAR(timer.GetMilliSeconds() - start, -3'599'000.0, 1e-6);
 }
 
-TEST_F(TimerSysTest, NoClockReadsZeroAndSaysWhy) {
+TEST_F(TimerSysTest, NoClockIsAFailedCheckAndReadsTheDeviceClock) {
     eng::svc().clock = nullptr;
-    EXPECT_EQ(timer.GetMilliSeconds(), 0.0);
-    EXPECT_TRUE(eng::Log::Contains("TimerSys: no clock", eng::LogLevel::Error));
+    skytest::ExpectError noClock("no clock in svc()");
+    EXPECT_GT(timer.GetMilliSeconds(), 0.0) << "from 1970 to the device's now";
 }
 
 }  // namespace

@@ -15,13 +15,12 @@
 #include "engine/prefs/pref_store.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
-#include "game/i18n/i18n_types.h"
+#include "game/i18n/i18n_registration.h"
 #include "game/i18n/language_img_manager.h"
 #include "game/i18n/language_manager.h"
 #include "game/i18n/ui_language_panel.h"
-#include "unit/game/ui/ui_test_support.h"
-
 #include "support/temp_dir.h"
+#include "unit/game/ui/ui_test_support.h"
 
 namespace i18ntest {
 

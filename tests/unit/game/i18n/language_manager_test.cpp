@@ -47,7 +47,9 @@ TEST_F(LanguageManagerTest, StartTakesTheStoredLanguageOrEnglish) {
         LanguageManager* m = AddManager();
         ASSERT_EQ(LanguageManager::Instance, m);
         EXPECT_EQ(m->CurLanguageType, c.expected) << c.value;
-        if (c.log) EXPECT_TRUE(eng::Log::Contains(c.log)) << c.log;
+        if (c.log) {
+            EXPECT_TRUE(eng::Log::Contains(c.log)) << c.log;
+        }
         EXPECT_EQ(m->mDicLanguageTxt.size(), 5u);
         EXPECT_EQ(m->mDicLanguageImg.size(), 5u);
         scene().Destroy(&m->node());

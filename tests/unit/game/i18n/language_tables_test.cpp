@@ -190,7 +190,9 @@ TEST(LanguageTablesTest, PlaceholdersMatchEnglishAndSurviveShaping) {
     for (const auto& [key, info] : english.mDicLanguage) {
         const int braces = Count(info.target, "{}");
         const int xs = Count(info.target, "xxx");
-        if (kValueKeys.count(key)) EXPECT_EQ(braces + xs, 1) << "\"" << key << "\" takes a value";
+        if (kValueKeys.count(key)) {
+            EXPECT_EQ(braces + xs, 1) << "\"" << key << "\" takes a value";
+        }
         for (LanguageType t : kAllLanguages) {
             const std::string* target = tables().text.at(t).Find(key);
             if (!target) continue;  // reported by the completeness test

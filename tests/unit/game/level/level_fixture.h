@@ -30,9 +30,9 @@
 #include "game/level/game_helper.h"
 #include "game/level/lane_controller.h"
 #include "game/level/level_form.h"
-#include "game/level/level_types.h"
+#include "game/level/level_registration.h"
 #include "game/level/platform.h"
-#include "game/scene/game_types.h"
+#include "game/scene/game_registration.h"
 
 namespace leveltest {
 

@@ -14,7 +14,7 @@
 #include "game/data/player_local_data.h"
 #include "game/data/role_form.h"
 #include "game/data/util.h"
-#include "game/rewards/reward_types.h"
+#include "game/rewards/reward_registration.h"
 #include "game/rewards/ui_gift_box.h"
 #include "game/rewards/ui_seven_day_login.h"
 #include "game/rewards/ui_task.h"

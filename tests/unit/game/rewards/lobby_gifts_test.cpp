@@ -8,7 +8,7 @@
 #include "engine/prefs/pref_store.h"
 #include "game/data/player_local_data.h"
 #include "game/data/util.h"
-#include "game/rewards/reward_types.h"
+#include "game/rewards/reward_registration.h"
 #include "game/rewards/ui_every_day.h"
 #include "game/rewards/ui_online_reward.h"
 #include "unit/game/ui/ui_test_support.h"

@@ -27,31 +27,14 @@
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_tip.h"
 #include "screens_fixture.h"
+#include "unit/game/catalog/catalog_rows.h"
 
 namespace screentest {
 namespace {
 
 using eng::DateTime;
 
-// One catalog row: {id, unlock kind, parameter}.
-struct Row {
-    int id;
-    int kind;
-    int parm = 0;
-};
-
-std::string Catalog(const std::vector<Row>& rows) {
-    std::string text = "{";
-    for (const Row& r : rows) {
-        if (text.size() > 1) text += ",";
-        text += "\"r" + std::to_string(r.id) + "\": {\"id\": " + std::to_string(r.id) +
-                ", \"icon\": \"Icon" + std::to_string(r.id) +
-                "\", \"getCondition\": " + std::to_string(r.kind) +
-                ", \"parameter\": " + std::to_string(r.parm) +
-                ", \"text\": \"Unlock by login days\"}";
-    }
-    return text + "}";
-}
+using catalogtest::Row;
 
 class LobbyFullTest : public RunScreenTest {
 protected:
@@ -409,8 +392,9 @@ TEST_F(LobbyFullTest, NewItemMarksFollowTheHighestUnlockedItemOfEachCatalog) {
         {"105 and 110 unlocked, 105 used", 3, {105}, true, true},
         {"everything used", 3, {105, 110, 202}, false, false},
     };
-    RoleForm::ReadFormText(Catalog({{101, 1}, {105, 2, 2}, {110, 2, 3}, {111, 3, 500}}));
-    PlatformForm::ReadFormText(Catalog({{201, 1}, {202, 6, 100}}));
+    RoleForm::ReadFormText(
+        catalogtest::CatalogText({{101, 1}, {105, 2, 2}, {110, 2, 3}, {111, 3, 500}}));
+    PlatformForm::ReadFormText(catalogtest::CatalogText({{201, 1}, {202, 6, 100}}));
     Util::SetTotalScore(150);
     for (const Case& c : cases) {
         for (int id : {105, 110, 202}) Prefs().SetInt("ITEM" + std::to_string(id), 0);
@@ -428,8 +412,8 @@ TEST_F(LobbyFullTest, NewItemMarksFollowTheHighestUnlockedItemOfEachCatalog) {
 // after building the lobby, so the test does not see the lobby's refresh; the track rules are
 // covered in tests/unit/game/rewards/gift_box_test.cpp.
 TEST_F(LobbyFullTest, DISABLED_TheTwoTaskTracksShowTheirItemsProgressAndOpenTheBoxWhenMet) {
-    RoleForm::ReadFormText(Catalog({{101, 1}, {102, 4, 3}, {113, 1}}));
-    PlatformForm::ReadFormText(Catalog({{201, 1}, {202, 6, 100}, {213, 1}}));
+    RoleForm::ReadFormText(catalogtest::CatalogText({{101, 1}, {102, 4, 3}, {113, 1}}));
+    PlatformForm::ReadFormText(catalogtest::CatalogText({{201, 1}, {202, 6, 100}, {213, 1}}));
     Util::SetPlayTimes(1);
     Util::SetTotalScore(40);
     std::vector<UITask*> tracks;

@@ -26,13 +26,13 @@
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/ui_main.h"
 #include "game/host/build_config.h"
-#include "game/host/host_types.h"
+#include "game/host/host_registration.h"
 #include "game/host/skarro_ad_manager.h"
 #include "game/host/ssp_manager.h"
-#include "game/i18n/i18n_types.h"
+#include "game/i18n/i18n_registration.h"
 #include "game/i18n/language_manager.h"
-#include "game/scene/game_types.h"
-#include "game/screens/screen_types.h"
+#include "game/scene/game_registration.h"
+#include "game/screens/screen_registration.h"
 #include "unit/game/ui/ui_test_support.h"
 
 namespace screentest {

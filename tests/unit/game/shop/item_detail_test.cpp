@@ -84,11 +84,14 @@ TEST_F(ItemDetailTest, ShowsTheKindsButtonsAndTheProgressTowardsTheUnlock) {
         EXPECT_EQ(Shown(d->BtnPurchase), c.look == Purchase) << c.id;
         EXPECT_EQ(TextOf(d->mTextRate), c.rate) << c.id;
         EXPECT_NEAR(d->TransProgressBar.get()->localPosition().x, c.fillX, 0.01f) << c.id;
-        if (c.look == Buy) EXPECT_EQ(TextOf(d->mTextParm), "300");
+        if (c.look == Buy) {
+            EXPECT_EQ(TextOf(d->mTextParm), "300");
+        }
         // No language manager here: the key comes back with the value after it.
-        if (c.look == Text || c.look == TextOnly)
+        if (c.look == Text || c.look == TextOnly) {
             EXPECT_EQ(TextOf(d->mTextDetail),
                       "Unlock by login days" + std::to_string(Row(c.kind, c.id)->parm));
+        }
         EXPECT_EQ(TextOf(d->TxtUnlock), "UNLOCK WITH...");
         ASSERT_TRUE(Press(d, "OnBtnClose"));
         EXPECT_FALSE(d->IsAppear());

@@ -103,7 +103,9 @@ TEST_F(MoneyDetailTest, TheVideosRewardGrantsARandomItemShownInTheGiftBoxOverThe
                  : UIManager::Instance().TryGetUI<UIPlatformShop>();
         ASSERT_NE(shop, nullptr);
         EXPECT_FALSE(shop->IsAppear());
-        if (role) EXPECT_TRUE(shop->isInit) << "rebuilt at its next showing";
+        if (role) {
+            EXPECT_TRUE(shop->isInit) << "rebuilt at its next showing";
+        }
 
         auto* box = UIManager::Instance().TryGetUI<UIGiftBox>();
         ASSERT_TRUE(box && box->IsAppear());

@@ -18,34 +18,18 @@
 #include "game/data/util.h"
 #include "game/level/obj_platform_manager.h"
 #include "game/level/obj_role_manager.h"
-#include "game/rewards/reward_types.h"
-#include "game/screens/screen_types.h"
-#include "game/shop/shop_types.h"
+#include "game/rewards/reward_registration.h"
+#include "game/screens/screen_registration.h"
+#include "game/shop/shop_registration.h"
 #include "game/shop/ui_platform_shop.h"
 #include "game/shop/ui_role_shop.h"
+#include "unit/game/catalog/catalog_rows.h"
 #include "unit/game/ui/ui_test_support.h"
 
 namespace shoptest {
 
-// One catalog row: {id, getCondition, parameter}; the icon is named after the id.
-struct Row {
-    int id;
-    int kind;
-    int parm = 0;
-};
-
-inline std::string CatalogText(const std::vector<Row>& rows) {
-    std::string text = "{";
-    for (const Row& r : rows) {
-        if (text.size() > 1) text += ",";
-        text += "\"r" + std::to_string(r.id) + "\": {\"id\": " + std::to_string(r.id) +
-                ", \"icon\": \"Icon" + std::to_string(r.id) +
-                "\", \"getCondition\": " + std::to_string(r.kind) +
-                ", \"parameter\": " + std::to_string(r.parm) +
-                ", \"text\": \"Unlock by login days\"}";
-    }
-    return text + "}";
-}
+using catalogtest::CatalogText;
+using catalogtest::Row;
 
 class ShopTest : public uitest::ScreenTest {
 protected:

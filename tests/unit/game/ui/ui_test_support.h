@@ -22,7 +22,7 @@
 #include "engine/core/services.h"
 #include "engine/input/input.h"
 #include "engine/platform/application.h"
-#include "engine/platform/engine_types.h"
+#include "engine/platform/engine_registration.h"
 #include "engine/platform/headless_backend.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
@@ -36,7 +36,7 @@
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_click.h"
 #include "game/ui/ui_manager.h"
-#include "game/ui/ui_types.h"
+#include "game/ui/ui_registration.h"
 
 namespace uitest {
 

@@ -1,4 +1,4 @@
-#include "game/audio/audio_types.h"
+#include "game/audio/audio_registration.h"
 
 #include "engine/scene/type_registry.h"
 #include "game/audio/audio_center.h"

@@ -1,4 +1,4 @@
-#include "game/ui/ui_types.h"
+#include "game/ui/ui_registration.h"
 
 #include "engine/scene/type_registry.h"
 #include "game/ui/ui_base.h"

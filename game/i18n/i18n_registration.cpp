@@ -1,11 +1,11 @@
-#include "game/i18n/i18n_types.h"
+#include "game/i18n/i18n_registration.h"
 
 #include "engine/scene/type_registry.h"
 #include "game/i18n/language_img_manager.h"
 #include "game/i18n/language_item.h"
 #include "game/i18n/language_manager.h"
 #include "game/i18n/ui_language_panel.h"
-#include "game/ui/ui_types.h"
+#include "game/ui/ui_registration.h"
 
 void RegisterI18nTypes() {
     static bool done = false;

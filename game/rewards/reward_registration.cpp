@@ -1,12 +1,12 @@
-#include "game/rewards/reward_types.h"
+#include "game/rewards/reward_registration.h"
 
 #include "engine/scene/type_registry.h"
 #include "game/rewards/ui_every_day.h"
 #include "game/rewards/ui_gift_box.h"
+#include "game/rewards/ui_online_reward.h"
 #include "game/rewards/ui_seven_day_login.h"
 #include "game/rewards/ui_task.h"
-#include "game/rewards/ui_online_reward.h"
-#include "game/ui/ui_types.h"
+#include "game/ui/ui_registration.h"
 
 void RegisterRewardTypes() {
     static bool done = false;

@@ -1,9 +1,9 @@
-#include "game/scene/game_types.h"
+#include "game/scene/game_registration.h"
 
 #include "engine/scene/type_registry.h"
-#include "game/audio/audio_types.h"
+#include "game/audio/audio_registration.h"
 #include "game/data/online_time_manager.h"
-#include "game/diagnostics/diagnostics_types.h"
+#include "game/diagnostics/diagnostics_registration.h"
 #include "game/fx/backdrop.h"
 #include "game/fx/frame_animation_ctr.h"
 #include "game/fx/gif.h"
@@ -14,17 +14,17 @@
 #include "game/fx/scale_resolution.h"
 #include "game/fx/show_fps.h"
 #include "game/fx/texture_field.h"
-#include "game/gameplay/gameplay_types.h"
-#include "game/host/host_types.h"
-#include "game/i18n/i18n_types.h"
+#include "game/gameplay/gameplay_registration.h"
+#include "game/host/host_registration.h"
+#include "game/i18n/i18n_registration.h"
 #include "game/level/decor_element_order.h"
-#include "game/level/level_types.h"
+#include "game/level/level_registration.h"
 #include "game/level/obj_effect_manager.h"
 #include "game/level/obj_platform_manager.h"
 #include "game/level/obj_role_manager.h"
-#include "game/rewards/reward_types.h"
-#include "game/shop/shop_types.h"
-#include "game/ui/ui_types.h"
+#include "game/rewards/reward_registration.h"
+#include "game/shop/shop_registration.h"
+#include "game/ui/ui_registration.h"
 
 void RegisterGameTypes() {
     static bool done = false;
@@ -46,7 +46,8 @@ void RegisterGameTypes() {
     r.Register<ObjRoleManager>("ObjRoleManager");
     r.Register<ParticleAutoOver>("ParticleAutoOver").Field("Key", &ParticleAutoOver::Key);
     r.Register<RepeatPressButton>("RepeatPressButton");
-    r.Register<DecorElementOrder>("DecorElementOrder").Field("cameraPositionZ", &DecorElementOrder::cameraPositionZ);
+    r.Register<DecorElementOrder>("DecorElementOrder")
+        .Field("cameraPositionZ", &DecorElementOrder::cameraPositionZ);
     r.Register<Backdrop>("Backdrop")
         .Field("image", &Backdrop::image)
         .Field("distance", &Backdrop::distance);

@@ -1,8 +1,8 @@
-#include "game/diagnostics/diagnostics_types.h"
+#include "game/diagnostics/diagnostics_registration.h"
 
 #include "engine/scene/type_registry.h"
 #include "game/diagnostics/ui_debug.h"
-#include "game/ui/ui_types.h"
+#include "game/ui/ui_registration.h"
 
 void RegisterDiagnosticsTypes() {
     static bool done = false;

@@ -1,4 +1,4 @@
-#include "game/screens/screen_types.h"
+#include "game/screens/screen_registration.h"
 
 #include "engine/scene/type_registry.h"
 #include "game/gameplay/game_start_count_down.h"
@@ -12,7 +12,7 @@
 #include "game/screens/ui_start_button.h"
 #include "game/screens/ui_teach.h"
 #include "game/screens/ui_teaching_gif.h"
-#include "game/ui/ui_types.h"
+#include "game/ui/ui_registration.h"
 
 void RegisterScreenTypes() {
     static bool done = false;

@@ -1,4 +1,4 @@
-#include "engine/mesh/mesh_types.h"
+#include "engine/mesh/mesh_registration.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "engine/platform/engine_types.h"
+#include "engine/platform/engine_registration.h"
 
-#include "engine/mesh/mesh_types.h"
+#include "engine/mesh/mesh_registration.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/color.h"
@@ -33,7 +33,9 @@ void RegisterEngineTypes() {
     TypeRegistry& r = TypeRegistry::Get();
     RegisterMeshTypes();
 
-    r.Register<BoxCollider>("BoxCollider").Field("center", &BoxCollider::center).Field("size", &BoxCollider::size);
+    r.Register<BoxCollider>("BoxCollider")
+        .Field("center", &BoxCollider::center)
+        .Field("size", &BoxCollider::size);
     r.Register<Camera>("Camera")
         .Field("fieldOfView", &Camera::fieldOfView)
         .Field("nearClipPlane", &Camera::nearClipPlane)

@@ -1,4 +1,4 @@
-#include "game/host/host_types.h"
+#include "game/host/host_registration.h"
 
 #include "engine/scene/type_registry.h"
 #include "game/host/build_config.h"

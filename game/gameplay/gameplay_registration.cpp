@@ -1,4 +1,4 @@
-#include "game/gameplay/gameplay_types.h"
+#include "game/gameplay/gameplay_registration.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "game/shop/shop_types.h"
+#include "game/shop/shop_registration.h"
 
 #include "engine/scene/type_registry.h"
 #include "game/shop/shop_grid.h"
@@ -6,7 +6,7 @@
 #include "game/shop/ui_money_detail.h"
 #include "game/shop/ui_platform_shop.h"
 #include "game/shop/ui_role_shop.h"
-#include "game/ui/ui_types.h"
+#include "game/ui/ui_registration.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/level/level_types.h"
+#include "game/level/level_registration.h"
 
 #include "engine/physics/box_collider.h"
 #include "engine/scene/type_registry.h"
