@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
     eng::SetUpProgramLog("skyhop-sim", logDir, verbose);
 
     if (command == "prefs") return RunPrefsCommand(rest, std::cout, std::cerr);
-    if (command == "session") return RunSessionCommand(rest, SKYHOP_ASSET_DIR, std::cout, std::cerr);
+    if (command == "session")
+        return RunSessionCommand(rest, SKYHOP_ASSET_DIR, std::cout, std::cerr);
     if (command == "play") return RunPlayCommand(rest, SKYHOP_ASSET_DIR, std::cout, std::cerr);
     if (command == "balance") return RunBalanceCommand(rest, SKYHOP_ASSET_DIR, std::cout, std::cerr);
     if (command == "replay") return RunReplayCommand(rest, SKYHOP_ASSET_DIR, std::cout, std::cerr);

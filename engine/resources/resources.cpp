@@ -137,12 +137,16 @@ std::shared_ptr<Sprite> Resources::LoadSprite(std::string_view path) {
 
 std::shared_ptr<SoundClip> Resources::LoadSound(std::string_view path) {
     if (auto it = mSounds.find(path); it != mSounds.end()) return it->second;
-    auto file = Resolve(path, {".wav", ""});
+    // The compressed copy first: the build makes one beside every sound it synthesises.
+    auto file = Resolve(path, {".ogg", ".wav", ""});
     if (!file) return nullptr;
     auto bytes = ReadFile(*file);
     if (!bytes) return nullptr;
-    auto clip =
-        DecodeWav({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()}, path);
+    const std::span<const std::uint8_t> view(reinterpret_cast<const std::uint8_t*>(bytes->data()),
+                                             bytes->size());
+    auto clip = file->extension() == ".ogg"
+                    ? ReadOggVorbis(std::vector<std::uint8_t>(view.begin(), view.end()), path)
+                    : DecodeWav(view, path);
     if (!clip) return nullptr;
     clip->path = std::string(path);
     auto shared = std::make_shared<SoundClip>(std::move(*clip));

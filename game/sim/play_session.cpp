@@ -85,6 +85,7 @@ std::string RunReport::ToJson() const {
     j["diamonds"] = diamonds;
     j["revives"] = revives;
     j["finalLevel"] = finalLevel;
+    j["seconds"] = std::round(seconds * 10.0) / 10.0;
     j["hash"] = hash;
     return j.dump();
 }

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/core/log.h"
+#include "engine/resources/sound_clip.h"
 
 namespace eng {
 namespace {
@@ -151,3 +152,50 @@ TEST(WavTest, DecodesPcmAndRejectsTheRest) {
 
 }  // namespace
 }  // namespace eng
+
+namespace {
+
+std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+// The compressed sounds are only checked and measured here; the mixer decodes them later, so
+// a damaged one must be caught now, with a log line, not handed on.
+TEST(OggVorbisTest, ReadsTheLayoutAndRejectsDamagedFiles) {
+    const std::vector<std::uint8_t> whole =
+        ReadBytes(std::filesystem::path(SKYHOP_ASSET_DIR) / "Sounds/Jump.ogg");
+    ASSERT_GT(whole.size(), 200u) << "the sounds target makes Sounds/Jump.ogg";
+    const auto clip = eng::ReadOggVorbis(whole, "Jump");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->channels, 1);
+    EXPECT_EQ(clip->sampleRate, 22050);
+    EXPECT_GT(clip->lengthSeconds(), 0.2f);
+    EXPECT_FALSE(clip->empty());
+
+    auto cut = [&](std::size_t n) {
+        return std::vector<std::uint8_t>(whole.begin(), whole.begin() + n);
+    };
+    std::vector<std::uint8_t> notVorbis = whole;
+    notVorbis[28 + whole[26] + 1] = 'X';  // the first packet's "vorbis" tag
+    std::vector<std::uint8_t> garbage(400, 0x42);
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        const char* why;
+    } cases[] = {
+        {"empty", {}, "empty file"},
+        {"garbage", garbage, "not an Ogg file"},
+        {"header cut", cut(20), "not an Ogg file"},
+        {"cut inside a page", cut(whole.size() - 7), "cut short"},
+        {"not vorbis", notVorbis, "not Vorbis"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::Log::ClearRecent();
+        EXPECT_FALSE(eng::ReadOggVorbis(c.bytes, c.what));
+        EXPECT_TRUE(eng::Log::Contains(c.why, eng::LogLevel::Error));
+    }
+}
