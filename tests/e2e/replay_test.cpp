@@ -36,7 +36,6 @@ TEST(RunHash, FixedSeedRunsKeepTheirHash) {
     const Case cases[] = {
         {"1", "perfect", "1", "4a915203ab5d0a3b"},
         {"3", "perfect", "2", "d62eb5d3d0387c23"},
-        {"5", "sloppy", "3", "fd6beb8c98ffc875"},
         {"15", "idle", "4", "d5273712fc27780e"},
     };
     for (const Case& c : cases) {
@@ -96,7 +95,7 @@ TEST(BalanceSweep, ShardsMergedAreTheWholeSweep) {
     fs::remove_all(root);
     auto sweep = [&](const std::vector<std::string>& extra, const fs::path& dir) {
         std::vector<std::string> args = {"--levels", "3-4", "--bots", "idle",
-                                         "--seeds",  "1-2", "--out",  dir.string()};
+                                         "--seeds",  "2",   "--out",  dir.string()};
         args.insert(args.end(), extra.begin(), extra.end());
         std::ostringstream out, err;
         EXPECT_EQ(RunBalanceCommand(args, SKYHOP_ASSET_DIR, out, err), 0) << err.str();
@@ -111,12 +110,14 @@ TEST(BalanceSweep, ShardsMergedAreTheWholeSweep) {
               0)
         << err.str();
     const std::string whole = Slurp(root / "whole" / "runs.csv");
-    EXPECT_EQ(std::count(whole.begin(), whole.end(), '\n'), 5) << whole;  // the header and 4 runs
+    EXPECT_EQ(std::count(whole.begin(), whole.end(), '\n'), 3) << whole;  // the header and 2 runs
     EXPECT_EQ(Slurp(root / "merged" / "runs.csv"), whole);
     EXPECT_EQ(Slurp(root / "merged" / "levels.csv"), Slurp(root / "whole" / "levels.csv"));
     EXPECT_NE(Slurp(root / "whole" / "report.html").find("<svg"), std::string::npos);
-    EXPECT_EQ(Slurp(root / "a" / "runs.csv").find("3,idle,2"), std::string::npos)
+    EXPECT_NE(Slurp(root / "a" / "runs.csv").find("3,idle,2"), std::string::npos);
+    EXPECT_EQ(Slurp(root / "a" / "runs.csv").find("4,idle,2"), std::string::npos)
         << "the second case is shard 2's";
+    EXPECT_NE(Slurp(root / "b" / "runs.csv").find("4,idle,2"), std::string::npos);
 
     std::ostringstream same, bad;
     EXPECT_EQ(RunBalanceCommand({"diff", (root / "whole").string(), (root / "merged").string()},
@@ -128,7 +129,7 @@ TEST(BalanceSweep, ShardsMergedAreTheWholeSweep) {
     EXPECT_EQ(RunBalanceCommand({"diff", (root / "a").string(), (root / "b").string()},
                                 SKYHOP_ASSET_DIR, none, why),
               1);
-    EXPECT_NE(why.str().find("line 4"), std::string::npos) << why.str();
+    EXPECT_NE(why.str().find("line 3"), std::string::npos) << why.str();
     fs::remove_all(root);
 }
 

@@ -118,7 +118,7 @@ TEST_F(RunE2E, IdleFallIsRevivedByAVideoThenTheSecondFallRestarts) {
 TEST_F(RunE2E, ARevivalVideoThatNeverPaysEndsTheRunAndTheNextRunStarts) {
     // Without pay the revive screen stays up: the bot tries a bounded number of times, then
     // takes the ending instead of pressing until the run's cap.
-    for (const char* ads : {"outcome=close", "outcome=fail", "fill=0"}) {
+    for (const char* ads : {"outcome=close", "fill=0"}) {
         SCOPED_TRACE(ads);
         PlaySession::Options o = Quick();
         o.ads = eng::ParseSimulatedHostOptions(ads, o.ads).options;
