@@ -17,16 +17,10 @@ eng::DateTime Now() {
 
 }  // namespace
 
-OnlineTimeManager::~OnlineTimeManager() {
-    if (Instance == this) Instance = nullptr;
-}
-
-void OnlineTimeManager::OnAwake() {
-    if (!Instance) Instance = this;
-}
+void OnlineTimeManager::OnAwake() { mSlot.Claim(); }
 
 void OnlineTimeManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    mSlot.Release();
     StopRoutine(mAddTimeRoutine);
 }
 

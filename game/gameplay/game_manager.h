@@ -25,6 +25,7 @@
 #include "engine/scene/node_ref.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/tween_ref.h"
+#include "game/core/scene_instance.h"
 #include "game/gameplay/run_types.h"
 #include "game/level/lane_controller.h"
 #include "game/level/run_modes.h"
@@ -258,6 +259,8 @@ public:
     std::vector<Platform*> ListedPlatforms() const;
 
 private:
+    SceneInstance<GameManager> mSlot{instance, this};
+    SceneInstance<LaneController> mLaneSlot{current, this};
     eng::Routine HideSplashRoutine();
     // The buff effect node of `slot`, instantiated under its anchor when it does not exist.
     eng::Node* BuffEffectNode(eng::NodeRef& slot, const char* path, const eng::NodeRef& anchor);
