@@ -26,6 +26,7 @@
 #include "game/level/obj_platform_manager.h"
 #include "game/level/obj_role_manager.h"
 #include "game/level/x_singleton.h"
+#include "game/scene/game_boot.h"
 #include "game/shop/shop_types.h"
 #include "game/shop/ui_platform_shop.h"
 #include "game/shop/ui_role_shop.h"
@@ -40,8 +41,7 @@ struct ShopWorld {
         eng::Log::SetPrintLevel(eng::LogLevel::Error);
         eng::RegisterEngineTypes();
         RegisterShopTypes();
-        XSingleton<UIManager>::Destroy();
-        XSingleton<EventManager>::Destroy();
+        GameBoot::ResetProcessState();
         eng::AppOptions o;
         o.assetRoot = SKYHOP_ASSET_DIR;
         o.seed = 1;
@@ -57,9 +57,8 @@ struct ShopWorld {
         PlatformForm::ReadForm();
     }
     ~ShopWorld() {
-        XSingleton<UIManager>::Destroy();
-        XSingleton<EventManager>::Destroy();
         app.reset();
+        GameBoot::ResetProcessState();
     }
     static eng::FontLibrary& Fonts() {
         static eng::FontLibrary fonts;

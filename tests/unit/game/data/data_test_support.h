@@ -11,6 +11,7 @@
 #include "engine/prefs/memory_pref_store.h"
 #include "game/data/player_local_data.h"
 #include "game/level/x_singleton.h"
+#include "game/scene/game_boot.h"
 #include "game/ui/event_manager.h"
 
 namespace datatest {
@@ -49,12 +50,10 @@ protected:
         eng::svc() = {};
         eng::svc().prefs = &store;
         eng::svc().clock = &clock;
-        XSingleton<EventManager>::Destroy();
-        XSingleton<PlayerLocalData>::Destroy();
+        GameBoot::ResetProcessState();
     }
     void TearDown() override {
-        XSingleton<EventManager>::Destroy();
-        XSingleton<PlayerLocalData>::Destroy();
+        GameBoot::ResetProcessState();
         eng::svc() = {};
     }
 

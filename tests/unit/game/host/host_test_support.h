@@ -31,11 +31,11 @@
 #include "game/host/skarro_ad_manager.h"
 #include "game/host/ssp_manager.h"
 #include "game/level/x_singleton.h"
+#include "game/scene/game_boot.h"
 #include "game/ui/event_manager.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_types.h"
-
 #include "support/temp_dir.h"
 
 namespace hosttest {
@@ -161,13 +161,8 @@ protected:
     static eng::Scene& scene() { return *eng::svc().scene; }
 
     static void ResetStatics() {
-        XSingleton<EventManager>::Destroy();
-        XSingleton<UIManager>::Destroy();
+        GameBoot::ResetProcessState();
         UIBase::SetTextLookup({});
-        SkarroAdManager::mIsHideSplash = false;
-        SkarroAdManager::DeviceModel.clear();
-        SSPManager::QuitHandler = nullptr;
-        Util::CanVibrate = true;
     }
 
     double step = kFrame;

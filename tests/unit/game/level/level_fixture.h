@@ -31,6 +31,7 @@
 #include "game/level/level_types.h"
 #include "game/level/platform.h"
 #include "game/level/x_singleton.h"
+#include "game/scene/game_boot.h"
 #include "game/scene/game_types.h"
 #include "game/ui/event_manager.h"
 
@@ -114,6 +115,8 @@ public:
     void RefreshDiamondText() override { ++diamondShown; }
 };
 
+// The run's statics as a new case inside one test needs them (fixtures start and end with the
+// game's own list, GameBoot::ResetProcessState).
 inline void ResetStatics() {
     using L = LaneController;
     L::mSteps = L::mBounceSteps = L::mSpawnPlatformCount = L::mStepsForScale = 0;
@@ -137,7 +140,8 @@ protected:
         eng::Log::ClearRecent();
         RegisterGameTypes();
         RegisterLevelTypes();
-        ResetStatics();
+        GameBoot::ResetProcessState();
+        eng::RenderSettings::current().Reset();
         eng::AppOptions options;
         options.assetRoot = AssetRoot();
         options.seed = 7;
@@ -151,7 +155,8 @@ protected:
     void TearDown() override {
         app.reset();
         lane.reset();
-        ResetStatics();
+        GameBoot::ResetProcessState();
+        eng::RenderSettings::current().Reset();
     }
 
     void Frames(int n) {

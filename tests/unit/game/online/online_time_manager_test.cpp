@@ -12,6 +12,7 @@
 #include "engine/scene/scene.h"
 #include "game/data/player_local_data.h"
 #include "game/level/x_singleton.h"
+#include "game/scene/game_boot.h"
 #include "game/ui/event_manager.h"
 
 namespace {
@@ -29,15 +30,13 @@ protected:
         eng::svc().routines = &routines;
         eng::svc().prefs = &store;
         routines.Attach(scene);
-        XSingleton<EventManager>::Destroy();
-        XSingleton<PlayerLocalData>::Destroy();
+        GameBoot::ResetProcessState();
         XSingleton<EventManager>::Instance().AddListening(
             EventEnum::RefreshOnlineTime, this, [this](const EventParams*) { ++refreshes; });
     }
     void TearDown() override {
         routines.StopEverything();
-        XSingleton<EventManager>::Destroy();
-        XSingleton<PlayerLocalData>::Destroy();
+        GameBoot::ResetProcessState();
         eng::svc() = {};
     }
 
