@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/core/number_text.h"
 #include "engine/core/services.h"
 #include "engine/core/time.h"
 
@@ -25,7 +26,7 @@ std::string_view Trim(std::string_view s) {
 
 std::optional<double> ParseNumber(std::string_view s) {
     double value = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    const auto [end, ec] = ParseDouble(s.data(), s.data() + s.size(), value);
     if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value))
         return std::nullopt;
     return value;

@@ -1,8 +1,8 @@
 #pragma once
-// What the level code (rules, platforms, tutorial layouts, fog, upgrades, camera follow) needs
-// of the run controller. GameManager derives from it, so the static run counters read as
-// GameManager::mSteps and the fields below are GameManager's own; the level code reaches the
-// controller through `current` and never includes the controller's header.
+// What the level code (rules, platforms, tutorial layouts, fog, upgrades, camera follow) and the
+// sound centre need of the run controller. GameManager derives from it, so the static run counters
+// read as GameManager::mSteps and the fields below are GameManager's own; the level code reaches
+// the controller through `current` and never includes the controller's header.
 //
 // The controller claims `current` when it awakes and lets it go when destroyed, by the rule
 // of game/core/scene_instance.h (the first one wins); the destructor clears it as well, for a
@@ -44,6 +44,11 @@ public:
 
     // Zeroes the ten item counters, mMovePlatformCount to mBigSizeCount (run reset, revive).
     static void ZeroItemCounters();
+    // The counters a run starts from: the four step counts, the item counters and
+    // mAutoJumpSteps (mNextResizeItemStep carries over).
+    static void ZeroRunCounters();
+    // Every static above (`current` aside) as a fresh process has it.
+    static void ResetStatics();
 
     // --- controller state the level code reads ---
     float PlatScale = 1.0f;  // current shrink scale of the platforms; 1 at each start
@@ -69,6 +74,9 @@ public:
     virtual void AddSinglePlatform(Platform* p) = 0;
     // Shows `diamond` in the HUD's diamond text.
     virtual void RefreshDiamondText() = 0;
+    // Loads the run's sound effects into AudioCenter's ids; the sound centre calls it on its
+    // first frame.
+    virtual void AudioInit() = 0;
 
     // Once per run, at the start of the first bounce with StepNum >= 450, starts clearing the
     // fog (UpgradeManager::ClearFog) and sets HasbeenFog.

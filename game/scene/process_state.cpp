@@ -2,6 +2,8 @@
 // under its owner, to what a fresh process starts with; the session tool's relaunch, the test
 // fixtures and the fuzz targets all call this, so a static added to the game is added here.
 #include "game/audio/audio_center.h"
+#include "game/core/event_manager.h"
+#include "game/core/x_singleton.h"
 #include "game/data/online_time_manager.h"
 #include "game/data/platform_form.h"
 #include "game/data/player_local_data.h"
@@ -24,9 +26,7 @@
 #include "game/level/small_pool.h"
 #include "game/level/smooth_camera_2d.h"
 #include "game/level/upgrade_manager.h"
-#include "game/level/x_singleton.h"
 #include "game/scene/game_boot.h"
-#include "game/ui/event_manager.h"
 #include "game/ui/ui_manager.h"
 
 // Left alone on purpose: the `done` flags of the Register*Types functions (the engine's type
@@ -65,18 +65,12 @@ void GameBoot::ResetProcessState() {
     GameManager::IsPlayerFirstPlay = false;
     GameManager::CurRoleKey.clear();
 
-    // LaneController (the controller's run counters, read by the level code).
-    LaneController::mSteps = 0;
-    LaneController::mBounceSteps = 0;
-    LaneController::mSpawnPlatformCount = 0;
-    LaneController::mStepsForScale = 0;
-    LaneController::ZeroItemCounters();
-    LaneController::mNextResizeItemStep = 0;
-    LaneController::mAutoJumpSteps = 0;
-    LaneController::zDistance = 3.5f;
+    // LaneController: the controller's run counters, read by the level code.
+    LaneController::ResetStatics();
 
-    // Platform
+    // Platform: the next main platform's index, and the unknown stored skin already warned of.
     Platform::Index = 1;
+    Platform::sUnknownSkinReported = 0;
 
     // GameHelper: limits the tutorial changes per level, and the praise-word rotation.
     GameHelper::ComboMax = 8;

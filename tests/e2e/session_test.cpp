@@ -1,5 +1,6 @@
 // `skyhop-sim session`: its command line, its script, and a session on a real store.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -36,7 +37,9 @@ protected:
     void SetUp() override {
         eng::Log::SetPrintLevel(eng::LogLevel::Error);
         const char* name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        dir = fs::temp_directory_path() / (std::string("skyhop-session-") + name);
+        // Other checkouts on the machine run the same tests: the pid keeps their folders apart.
+        dir = fs::temp_directory_path() /
+              (std::string("skyhop-session-") + name + "-" + std::to_string(getpid()));
         fs::remove_all(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -53,10 +56,10 @@ TEST(SessionSteps, ReadsEveryKindOfStep) {
     std::string error;
     const auto steps = ParseSessionSteps(
         " press UISevenDayLogin.OnClickGet ;wait 2.5; play sloppy;ad close;"
-        " relaunch +1.5;expect-screen UIStart;",
+        " relaunch +1.5;expect-screen UIStart; tap-item 114",
         &error);
     ASSERT_TRUE(steps) << error;
-    ASSERT_EQ(steps->size(), 6u);
+    ASSERT_EQ(steps->size(), 7u);
     const auto& s = *steps;
     EXPECT_EQ(s[0].kind, SessionStep::Kind::Press);
     EXPECT_EQ(s[0].screen, "UISevenDayLogin");
@@ -72,6 +75,8 @@ TEST(SessionSteps, ReadsEveryKindOfStep) {
     EXPECT_DOUBLE_EQ(s[4].amount, 1.5);
     EXPECT_EQ(s[5].kind, SessionStep::Kind::ExpectScreen);
     EXPECT_EQ(s[5].screen, "UIStart");
+    EXPECT_EQ(s[6].kind, SessionStep::Kind::TapItem);
+    EXPECT_EQ(s[6].item, 114);
 }
 
 TEST(SessionSteps, NamesTheStepThatMakesNoSense) {
@@ -97,6 +102,9 @@ TEST(SessionSteps, NamesTheStepThatMakesNoSense) {
         {"relaunch +", "forward"},
         {"relaunch +1; relaunch tomorrow", "step 2"},
         {"expect-screen", "needs an argument"},
+        {"tap-item role", "item id"},
+        {"tap-item 0", "item id"},
+        {"tap-item 114x", "item id"},
     };
     for (const Case& c : cases) {
         std::string error;

@@ -24,16 +24,16 @@
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/templates.h"
+#include "game/core/event_manager.h"
+#include "game/core/x_singleton.h"
 #include "game/data/platform_form.h"
 #include "game/level/game_helper.h"
 #include "game/level/lane_controller.h"
 #include "game/level/level_form.h"
 #include "game/level/level_types.h"
 #include "game/level/platform.h"
-#include "game/level/x_singleton.h"
 #include "game/scene/game_boot.h"
 #include "game/scene/game_types.h"
-#include "game/ui/event_manager.h"
 
 namespace leveltest {
 
@@ -113,17 +113,13 @@ public:
     }
     void AddSinglePlatform(Platform*) override { ++counted; }
     void RefreshDiamondText() override { ++diamondShown; }
+    void AudioInit() override {}
 };
 
 // The run's statics as a new case inside one test needs them (fixtures start and end with the
 // game's own list, GameBoot::ResetProcessState).
 inline void ResetStatics() {
-    using L = LaneController;
-    L::mSteps = L::mBounceSteps = L::mSpawnPlatformCount = L::mStepsForScale = 0;
-    L::ZeroItemCounters();
-    L::mNextResizeItemStep = 0;
-    L::mAutoJumpSteps = 0;
-    L::zDistance = 3.5f;
+    LaneController::ResetStatics();
     Platform::Index = 1;
     GameHelper::ComboMax = 8;
     GameHelper::AutoJumpStepMax = 10;
