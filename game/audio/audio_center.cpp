@@ -26,15 +26,8 @@ const char* PathOf(const std::shared_ptr<const eng::SoundClip>& clip) {
 
 }  // namespace
 
-AudioCenter::~AudioCenter() {
-    if (instance == this) instance = nullptr;
-}
-
 void AudioCenter::OnAwake() {
-    if (!instance || instance == this || instance->node().destroyPending()) {
-        instance = this;
-        return;
-    }
+    if (mSlot.Claim()) return;
     eng::Log::Warning(eng::Cat("AudioCenter: a sound centre already exists; the one on \"",
                                node().name(), "\" removes itself"));
     node().scene().Destroy(this);
@@ -46,9 +39,7 @@ void AudioCenter::OnStart() {
     if (LaneController::current) LaneController::current->AudioInit();
 }
 
-void AudioCenter::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
+void AudioCenter::OnDestroy() { mSlot.Release(); }
 
 eng::AudioService* AudioCenter::audioSource() {
     eng::AudioService* audio = eng::svc().audio;

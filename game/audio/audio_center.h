@@ -14,6 +14,7 @@
 
 #include "engine/resources/sound_clip.h"
 #include "engine/scene/component.h"
+#include "game/core/scene_instance.h"
 
 namespace eng {
 class AudioService;
@@ -53,7 +54,6 @@ public:
     std::shared_ptr<const eng::SoundClip> mCurBGM;  // the track that should be playing
     bool mIsBgmPause = false;                       // paused for an advertisement
 
-    ~AudioCenter() override;
     void OnAwake() override;
     void OnStart() override;
     void OnDestroy() override;
@@ -87,6 +87,7 @@ public:
     static void BGM_Continue();
 
 private:
+    SceneInstance<AudioCenter> mSlot{instance, this};
     void PlayBGM(const std::shared_ptr<const eng::SoundClip>& track, const char* what);
     void StartCurrent(eng::AudioService& player);
 

@@ -8,16 +8,10 @@
 #include "game/core/x_singleton.h"
 #include "game/data/player_local_data.h"
 
-OnlineTimeManager::~OnlineTimeManager() {
-    if (Instance == this) Instance = nullptr;
-}
-
-void OnlineTimeManager::OnAwake() {
-    if (!Instance) Instance = this;
-}
+void OnlineTimeManager::OnAwake() { mSlot.Claim(); }
 
 void OnlineTimeManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    mSlot.Release();
     StopRoutine(mAddTimeRoutine);
 }
 

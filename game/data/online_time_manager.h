@@ -4,6 +4,7 @@
 // across midnight keeps counting into the old day until it is started again.
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
+#include "game/core/scene_instance.h"
 
 class OnlineTimeManager : public eng::Component {
 public:
@@ -15,7 +16,6 @@ public:
     static int RewardTime_6() { return mRewardTime_6; }
     static int RewardTime_10() { return mRewardTime_10; }
 
-    ~OnlineTimeManager() override;
     void OnAwake() override;
     void OnStart() override;
     void OnDestroy() override;
@@ -25,6 +25,7 @@ public:
     bool counting() const;
 
 private:
+    SceneInstance<OnlineTimeManager> mSlot{Instance, this};
     void LoadIfNeeded();
     eng::Routine AddTime();
 

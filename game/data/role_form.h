@@ -20,6 +20,13 @@ public:
     static void ReadForm();
     // The same from a text in hand (tests, tools).
     static void ReadFormText(std::string_view text);
+    // Every row forgotten, as before the first read (only with no screen holding one).
+    static void Clear() {
+        mRoleDict.clear();
+        RoleList.clear();
+        LastTaskID = 0;
+        sRetired.clear();
+    }
     // The row with that id, or null.
     static const ItemInfo* GetRoleInfoByID(int id);
 

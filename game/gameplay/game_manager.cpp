@@ -68,20 +68,17 @@ void FillNode(eng::NodeRef& ref, std::string_view name) {
 
 }  // namespace
 
-GameManager::~GameManager() {
-    if (instance == this) instance = nullptr;
-}
+GameManager::~GameManager() = default;
 
 // ------------------------------------------------------------------------------- creation
 
 void GameManager::OnAwake() {
-    if (instance && instance != this) {
+    if (!mSlot.Claim()) {
         eng::Log::Warning(eng::Cat("GameManager: a controller already exists; the one on \"",
                                    node().name(), "\" stays idle"));
         return;
     }
-    instance = this;
-    if (!LaneController::current) LaneController::current = this;
+    mLaneSlot.Claim();
 
     Util::Init();
     gameState = GameState::lobby;
@@ -116,8 +113,8 @@ void GameManager::OnDestroy() {
         bus.RemoveListening(EventEnum::SelectRole, this);
         mListening = false;
     }
-    if (instance == this) instance = nullptr;
-    if (LaneController::current == this) LaneController::current = nullptr;
+    mSlot.Release();
+    mLaneSlot.Release();
 }
 
 void GameManager::OnStart() {
@@ -285,12 +282,7 @@ void GameManager::clickedEndSpace() {
     mLastTouchX = 0.0f;
     mPreX = 0.0f;
 
-    mSteps = 0;
-    mBounceSteps = 0;
-    mSpawnPlatformCount = 0;
-    mStepsForScale = 0;
-    ZeroItemCounters();
-    mAutoJumpSteps = 0;
+    ZeroRunCounters();
 
     point = 0;
     speedBounceInSeconds = 0.3f;

@@ -25,6 +25,7 @@
 #include "engine/scene/node_ref.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/tween_ref.h"
+#include "game/core/scene_instance.h"
 #include "game/gameplay/run_types.h"
 #include "game/level/lane_controller.h"
 #include "game/level/run_modes.h"
@@ -258,6 +259,8 @@ public:
     std::vector<Platform*> ListedPlatforms() const;
 
 private:
+    SceneInstance<GameManager> mSlot{instance, this};
+    SceneInstance<LaneController> mLaneSlot{current, this};
     eng::Routine HideSplashRoutine();
     // Flies the carrier sideways to `target`'s drop point (x = 0 without one) over `seconds`,
     // following the platform while it moves.

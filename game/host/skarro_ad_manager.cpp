@@ -17,13 +17,7 @@ void Raise(EventEnum event) { XSingleton<EventManager>::Instance().SendListening
 
 }  // namespace
 
-SkarroAdManager::~SkarroAdManager() {
-    if (current == this) current = nullptr;
-}
-
-void SkarroAdManager::OnAwake() {
-    if (!current) current = this;
-}
+void SkarroAdManager::OnAwake() { mSlot.Claim(); }
 
 void SkarroAdManager::OnStart() {
     if (SSPManager* bridge = SSPManager::Instance) {
@@ -40,8 +34,7 @@ void SkarroAdManager::OnDestroy() {
     // Only a bridge that is still the live one can hold our handlers.
     if (mSubscribedTo && mSubscribedTo == SSPManager::Instance) Unsubscribe(*mSubscribedTo);
     mSubscribedTo = nullptr;
-    // Left set, `current` would point at a freed component after a scene reload.
-    if (current == this) current = nullptr;
+    mSlot.Release();
 }
 
 void SkarroAdManager::Subscribe(SSPManager& b) {

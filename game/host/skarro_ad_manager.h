@@ -14,6 +14,7 @@
 
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
+#include "game/core/scene_instance.h"
 #include "game/host/channel_event_data.h"
 #include "game/host/device_info.h"
 
@@ -43,7 +44,6 @@ public:
     // Set by the program before the scene starts; empty matches nothing.
     static inline std::string DeviceModel;
 
-    ~SkarroAdManager() override;
     void OnAwake() override;
     void OnStart() override;
     void OnDestroy() override;
@@ -72,6 +72,7 @@ public:
     void SendEvent_PropsChange(const ChannelEventData_PropsChange* eventData);
 
 private:
+    SceneInstance<SkarroAdManager> mSlot{current, this};
     using LoadCall = void (SSPManager::*)();
 
     void Subscribe(SSPManager& bridge);

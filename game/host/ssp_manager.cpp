@@ -38,10 +38,6 @@ std::optional<std::int32_t> ParseCount(const SSPManager::Arg& arg, const char* c
 
 }  // namespace
 
-SSPManager::~SSPManager() {
-    if (Instance == this) Instance = nullptr;
-}
-
 const std::vector<std::string>& SSPManager::CallbackNames() {
     static const std::vector<std::string> names = {
         "BannerLoadFail",
@@ -68,8 +64,7 @@ const std::vector<std::string>& SSPManager::CallbackNames() {
 }
 
 void SSPManager::OnAwake() {
-    if (!Instance) {
-        Instance = this;
+    if (mSlot.Claim()) {
         node().scene().DontDestroyOnLoad(&node());
         RegisterCallbacks();
     }
@@ -97,10 +92,8 @@ void SSPManager::OnDestroy() {
         slot->Clear();
     OnOtherActivityStartedCallback.Clear();
     OnReturnFromOtherActivityCallback.Clear();
-    if (Instance == this) {
-        UnregisterCallbacks();
-        Instance = nullptr;
-    }
+    if (mSlot.held()) UnregisterCallbacks();
+    mSlot.Release();
 }
 
 void SSPManager::GetAndroidJo() {

@@ -18,6 +18,7 @@
 
 #include "engine/scene/component.h"
 #include "engine/scene/node_ref.h"
+#include "game/core/scene_instance.h"
 #include "game/host/build_config.h"
 #include "game/host/i_channel_event.h"
 #include "game/host/notify_slot.h"
@@ -54,7 +55,6 @@ public:
     // What StopApp runs; the program installs it (the Application's Quit). Process-wide.
     static inline std::function<void()> QuitHandler;
 
-    ~SSPManager() override;
     void OnAwake() override;
     void OnStart() override;
     void OnDestroy() override;
@@ -115,6 +115,7 @@ public:
     static void ShowTopTip(std::string_view info);
 
 private:
+    SceneInstance<SSPManager> mSlot{Instance, this};
     void GetAndroidJo();
     Backdrop* BgScript();
     bool HostReady(const char* method);

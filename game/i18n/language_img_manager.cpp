@@ -5,17 +5,9 @@
 #include "engine/resources/resources.h"
 #include "game/i18n/language_manager.h"
 
-LanguageImgManager::~LanguageImgManager() {
-    if (Instance == this) Instance = nullptr;
-}
+void LanguageImgManager::OnAwake() { mSlot.Claim(); }
 
-void LanguageImgManager::OnAwake() {
-    if (!Instance) Instance = this;
-}
-
-void LanguageImgManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
+void LanguageImgManager::OnDestroy() { mSlot.Release(); }
 
 std::shared_ptr<eng::Sprite> LanguageImgManager::GetSprite(std::string_view name) const {
     const LanguageManager* language = LanguageManager::Instance;

@@ -8,17 +8,20 @@
 
 #include "engine/resources/sprite.h"
 #include "engine/scene/component.h"
+#include "game/core/scene_instance.h"
 
 class LanguageImgManager : public eng::Component {
 public:
     static inline LanguageImgManager* Instance = nullptr;
     static constexpr std::string_view kFolder = "Texture2D/LanguageTexture/";
 
-    ~LanguageImgManager() override;
     void OnAwake() override;
     void OnDestroy() override;
 
     // The picture for an image key in the current language; null (logged) when the key has no
     // picture, there is no language manager, or the picture cannot be made.
     std::shared_ptr<eng::Sprite> GetSprite(std::string_view name) const;
+
+private:
+    SceneInstance<LanguageImgManager> mSlot{Instance, this};
 };

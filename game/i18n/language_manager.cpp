@@ -28,18 +28,16 @@ void ReplaceAll(std::string& s, std::string_view what, std::string_view with) {
 }  // namespace
 
 LanguageManager::~LanguageManager() {
-    if (Instance == this) {
-        Instance = nullptr;
-        UIBase::SetTextLookup({}, {});
-    }
+    if (!mSlot.held()) return;
+    mSlot.Release();
+    UIBase::SetTextLookup({}, {});
 }
 
 void LanguageManager::OnAwake() {
-    if (Instance && Instance != this) {
+    if (!mSlot.Claim()) {
         eng::Log::Info("Destroy!!!!!!!");
         return;
     }
-    Instance = this;
     node().scene().DontDestroyOnLoad(&node());
     ReadTables();
     CurLanguageType = StoredLanguage();
@@ -47,8 +45,8 @@ void LanguageManager::OnAwake() {
 }
 
 void LanguageManager::OnDestroy() {
-    if (Instance != this) return;
-    Instance = nullptr;
+    if (!mSlot.held()) return;
+    mSlot.Release();
     UIBase::SetTextLookup({}, {});
 }
 

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "engine/scene/component.h"
+#include "game/core/scene_instance.h"
 #include "game/i18n/language_form.h"
 #include "game/i18n/language_type.h"
 
@@ -87,6 +88,7 @@ public:
     static std::string ImgTableName(LanguageType type);
 
 private:
+    SceneInstance<LanguageManager> mSlot{Instance, this};
     void LoadInto(std::map<LanguageType, LanguageForm>& tables, LanguageType type,
                   const std::string& tableName);
     void InstallScreenLookup();

@@ -19,6 +19,21 @@ void LaneController::ZeroItemCounters() {
     mBigSizeCount = 0;
 }
 
+void LaneController::ZeroRunCounters() {
+    mSteps = 0;
+    mBounceSteps = 0;
+    mSpawnPlatformCount = 0;
+    mStepsForScale = 0;
+    ZeroItemCounters();
+    mAutoJumpSteps = 0;
+}
+
+void LaneController::ResetStatics() {
+    ZeroRunCounters();
+    mNextResizeItemStep = 0;
+    zDistance = 3.5f;
+}
+
 void LaneController::CheckStepsAsFog(int StepNum) {
     if (StepNum < UpgradeManager::kFogClearSteps || HasbeenFog) return;
     if (UpgradeManager::instance) UpgradeManager::instance->ClearFog();

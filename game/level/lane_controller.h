@@ -4,8 +4,9 @@
 // read as GameManager::mSteps and the fields below are GameManager's own; the level code reaches
 // the controller through `current` and never includes the controller's header.
 //
-// The controller sets `current = this` when it is created (the first one wins) and the
-// destructor clears it, so a destroyed controller is never reached.
+// The controller claims `current` when it awakes and lets it go when destroyed, by the rule
+// of game/core/scene_instance.h (the first one wins); the destructor clears it as well, for a
+// controller that is no component, so a destroyed controller is never reached.
 #include "game/level/run_modes.h"
 
 namespace eng {
@@ -43,6 +44,11 @@ public:
 
     // Zeroes the ten item counters, mMovePlatformCount to mBigSizeCount (run reset, revive).
     static void ZeroItemCounters();
+    // The counters a run starts from: the four step counts, the item counters and
+    // mAutoJumpSteps (mNextResizeItemStep carries over).
+    static void ZeroRunCounters();
+    // Every static above (`current` aside) as a fresh process has it.
+    static void ResetStatics();
 
     // --- controller state the level code reads ---
     float PlatScale = 1.0f;  // current shrink scale of the platforms; 1 at each start

@@ -27,16 +27,10 @@ void DestroyObjects(ObjEffectManager::ObjEffect& entry) {
 
 }  // namespace
 
-ObjEffectManager::~ObjEffectManager() {
-    if (Instance == this) Instance = nullptr;
-}
-
-void ObjEffectManager::OnAwake() {
-    if (!Instance) Instance = this;
-}
+void ObjEffectManager::OnAwake() { mSlot.Claim(); }
 
 void ObjEffectManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    mSlot.Release();
     StopRoutine(mCleanRoutine);
     // The parked effects are children of this node and go with it.
     mDicPool.clear();

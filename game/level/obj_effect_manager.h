@@ -11,6 +11,7 @@
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/node_ref.h"
+#include "game/core/scene_instance.h"
 
 class ObjEffectManager : public eng::Component {
 public:
@@ -23,7 +24,6 @@ public:
     // The first manager awoken; null once it is destroyed.
     static inline ObjEffectManager* Instance = nullptr;
 
-    ~ObjEffectManager() override;
     void OnAwake() override;
     void OnDestroy() override;
 
@@ -39,6 +39,7 @@ public:
     std::size_t cleanPending() const { return mCleanList.size(); }
 
 private:
+    SceneInstance<ObjEffectManager> mSlot{Instance, this};
     eng::Routine DeferredClean();
 
     std::map<std::string, ObjEffect, std::less<>> mDicPool;

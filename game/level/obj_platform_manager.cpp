@@ -25,19 +25,14 @@ void DestroyObjects(ObjPlatformManager::ObjPlatform& entry) {
 
 }  // namespace
 
-ObjPlatformManager::~ObjPlatformManager() {
-    if (Instance == this) Instance = nullptr;
-}
-
 void ObjPlatformManager::OnAwake() {
-    if (Instance) return;
-    Instance = this;
+    if (!mSlot.Claim()) return;
     // Parked models are children of this node, so they survive a reload with it.
     node().scene().DontDestroyOnLoad(&node());
 }
 
 void ObjPlatformManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    mSlot.Release();
     StopRoutine(mCleanRoutine);  // it runs on the node, which may outlive this component
 }
 

@@ -12,6 +12,7 @@
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/node_ref.h"
+#include "game/core/scene_instance.h"
 
 class ObjPlatformManager : public eng::Component {
 public:
@@ -28,7 +29,6 @@ public:
     // Entries untouched for longer than this are destroyed by the next Get.
     static constexpr double kStaleSeconds = 10.0;
 
-    ~ObjPlatformManager() override;
     void OnAwake() override;
     void OnDestroy() override;
 
@@ -47,6 +47,7 @@ public:
     std::size_t cleanPending() const { return mCleanList.size(); }
 
 private:
+    SceneInstance<ObjPlatformManager> mSlot{Instance, this};
     eng::Routine DeferredClean();
 
     std::map<std::string, ObjPlatform, std::less<>> mDicPool;

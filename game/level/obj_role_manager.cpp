@@ -26,16 +26,10 @@ void DestroyObject(ObjRoleManager::ObjRole& entry) {
 
 }  // namespace
 
-ObjRoleManager::~ObjRoleManager() {
-    if (Instance == this) Instance = nullptr;
-}
-
-void ObjRoleManager::OnAwake() {
-    if (!Instance) Instance = this;
-}
+void ObjRoleManager::OnAwake() { mSlot.Claim(); }
 
 void ObjRoleManager::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    mSlot.Release();
     StopRoutine(mCleanRoutine);
 }
 

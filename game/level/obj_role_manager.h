@@ -11,6 +11,7 @@
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/node_ref.h"
+#include "game/core/scene_instance.h"
 
 class ObjRoleManager : public eng::Component {
 public:
@@ -26,7 +27,6 @@ public:
     // Entries older than this are destroyed by the next Get.
     static constexpr double kStaleSeconds = 10.0;
 
-    ~ObjRoleManager() override;
     void OnAwake() override;
     void OnDestroy() override;
 
@@ -47,6 +47,7 @@ public:
     std::size_t cleanPending() const { return mCleanList.size(); }
 
 private:
+    SceneInstance<ObjRoleManager> mSlot{Instance, this};
     eng::Routine DeferredClean();
 
     std::map<std::string, ObjRole, std::less<>> mDicPool;

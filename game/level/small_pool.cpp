@@ -6,17 +6,9 @@
 #include "engine/scene/templates.h"
 #include "game/level/platform.h"
 
-SmallPool::~SmallPool() {
-    if (Instance == this) Instance = nullptr;
-}
+void SmallPool::OnAwake() { mSlot.Claim(); }
 
-void SmallPool::OnAwake() {
-    if (!Instance) Instance = this;
-}
-
-void SmallPool::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
-}
+void SmallPool::OnDestroy() { mSlot.Release(); }
 
 Platform* SmallPool::GivePlatform(eng::Node* transform) {
     while (!platforms.empty()) {

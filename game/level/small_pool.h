@@ -5,6 +5,7 @@
 
 #include "engine/scene/component.h"
 #include "engine/scene/node_ref.h"
+#include "game/core/scene_instance.h"
 
 namespace eng {
 class Node;
@@ -18,7 +19,6 @@ public:
 
     std::deque<eng::Ref<Platform>> platforms;  // spare platforms, oldest first
 
-    ~SmallPool() override;
     void OnAwake() override;
     void OnDestroy() override;
 
@@ -29,4 +29,7 @@ public:
     // Parks a child platform: deactivated, unlinked from its main platform, under this node,
     // items cleared.
     void ReturnPool(Platform* platform);
+
+private:
+    SceneInstance<SmallPool> mSlot{Instance, this};
 };

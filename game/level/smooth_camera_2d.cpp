@@ -9,21 +9,15 @@
 #include "engine/scene/node.h"
 #include "game/level/lane_controller.h"
 
-SmoothCamera2D::~SmoothCamera2D() {
-    if (instance == this) instance = nullptr;
-}
-
 void SmoothCamera2D::OnAwake() {
-    instance = this;
+    mSlot.Claim();
     cam = node().GetComponent<eng::Camera>();
     const glm::vec3 p = node().position();
     y = p.y;
     z = p.z;
 }
 
-void SmoothCamera2D::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
+void SmoothCamera2D::OnDestroy() { mSlot.Release(); }
 
 void SmoothCamera2D::OnLateUpdate() {
     const eng::Time* time = eng::svc().time;

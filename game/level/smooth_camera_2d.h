@@ -5,6 +5,7 @@
 // target. The upgrade show switches it off (SetEnabled) while it moves the camera itself.
 #include "engine/scene/component.h"
 #include "engine/scene/node_ref.h"
+#include "game/core/scene_instance.h"
 
 namespace eng {
 class Camera;
@@ -22,11 +23,13 @@ public:
     float z = 0.0f;       // the camera's world z at creation: its depth offset behind target
     eng::Camera* cam = nullptr;
 
-    ~SmoothCamera2D() override;
     void OnAwake() override;
     void OnDestroy() override;
     void OnLateUpdate() override;
 
     // One follow step with time step dt (OnLateUpdate uses the frame's scaled delta).
     void Follow(float dt);
+
+private:
+    SceneInstance<SmoothCamera2D> mSlot{instance, this};
 };

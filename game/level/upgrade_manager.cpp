@@ -31,12 +31,8 @@ void SetFollow(bool on) {
 
 }  // namespace
 
-UpgradeManager::~UpgradeManager() {
-    if (instance == this) instance = nullptr;
-}
-
 void UpgradeManager::OnAwake() {
-    if (!instance) instance = this;
+    mSlot.Claim();
     node().scene().DontDestroyOnLoad(&node());
     const int bought = level();
     for (int i = bought; i < PieceCount(); ++i)
@@ -44,9 +40,7 @@ void UpgradeManager::OnAwake() {
             piece->SetActive(false);
 }
 
-void UpgradeManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
+void UpgradeManager::OnDestroy() { mSlot.Release(); }
 
 int UpgradeManager::level() {
     eng::PrefStore* prefs = eng::svc().prefs;

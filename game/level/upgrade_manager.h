@@ -11,6 +11,7 @@
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/node_ref.h"
+#include "game/core/scene_instance.h"
 
 class UpgradeManager : public eng::Component {
 public:
@@ -38,7 +39,6 @@ public:
     bool isUpgrading = false;  // the purchase show runs
     eng::RoutineHandle mFogRoutine;
 
-    ~UpgradeManager() override;
     void OnAwake() override;
     void OnDestroy() override;
 
@@ -63,6 +63,7 @@ public:
     void ClearFog();
 
 private:
+    SceneInstance<UpgradeManager> mSlot{instance, this};
     eng::Routine FogRoutine();
     int PieceCount() const { return static_cast<int>(UPGRADABLES.size()); }
 };

@@ -36,17 +36,3 @@ GameBoot::GameBoot(eng::Application& app) : mFonts(std::make_unique<eng::FontLib
 GameBoot::~GameBoot() { SSPManager::QuitHandler = nullptr; }
 
 bool GameBoot::LoadGameScene() { return GameScene::Load() > 0; }
-
-void GameBoot::ResetProcessState() {
-    GameManager::mIsFirstOpen = true;
-    GameManager::mReviveTimes = 0;
-    GameManager::ReviveCount = 0;
-    GameManager::IsPlayerFirstPlay = false;
-    GameManager::CurRoleKey.clear();
-    LaneController::mNextResizeItemStep = 0;
-    LaneController::mAutoJumpSteps = 0;
-    GameHelper::CountOfStr = 0;
-    Util::IsLanguageInit = false;
-    XSingleton<UIManager>::Destroy();
-    XSingleton<EventManager>::Destroy();
-}

@@ -22,8 +22,9 @@ public:
     bool LoadGameScene();
     eng::FontLibrary& fonts() { return *mFonts; }
 
-    // Statics of the game that a fresh process starts with; a relaunch in the same process
-    // (the session tool, tests) calls this before the next Application.
+    // Sets every mutable static of the game back to what a fresh process starts with (the one
+    // list, in process_state.cpp). A relaunch in the same process (the session tool, test
+    // fixtures, fuzz targets) calls it when no scene is left, before the next Application.
     static void ResetProcessState();
 
 private:

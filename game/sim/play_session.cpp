@@ -133,9 +133,6 @@ PlaySession::~PlaySession() {
 
 void PlaySession::Launch() {
     GameBoot::ResetProcessState();
-    XSingleton<PlayerLocalData>::Destroy();
-    // A new process would read this from the store again; a session on another store must too.
-    Util::IsLanguageInit = false;
     eng::AppOptions app;
     app.assetRoot = mOptions.assetRoot;
     app.seed = mOptions.seed;

@@ -27,6 +27,7 @@
 #include "game/data/role_form.h"
 #include "game/level/obj_platform_manager.h"
 #include "game/level/obj_role_manager.h"
+#include "game/scene/game_boot.h"
 #include "game/shop/shop_registration.h"
 #include "game/shop/ui_platform_shop.h"
 #include "game/shop/ui_role_shop.h"
@@ -39,8 +40,7 @@ struct ShopWorld {
         eng::Log::SetPrintLevel(eng::LogLevel::Error);
         eng::RegisterEngineTypes();
         RegisterShopTypes();
-        XSingleton<UIManager>::Destroy();
-        XSingleton<EventManager>::Destroy();
+        GameBoot::ResetProcessState();
         eng::AppOptions o;
         o.assetRoot = SKYHOP_ASSET_DIR;
         o.seed = 1;
@@ -56,9 +56,8 @@ struct ShopWorld {
         PlatformForm::ReadForm();
     }
     ~ShopWorld() {
-        XSingleton<UIManager>::Destroy();
-        XSingleton<EventManager>::Destroy();
         app.reset();
+        GameBoot::ResetProcessState();
     }
     static eng::FontLibrary& Fonts() {
         static eng::FontLibrary fonts;

@@ -169,6 +169,15 @@ TEST_F(SessionCommand, ADataDirThatCannotBeAFolderExitsWithTwoBeforeAnythingRuns
     }
 }
 
+TEST_F(SessionCommand, ARelaunchStartsLikeAFreshProcess) {
+    // Each launch hides the splash once; a flag left from the first launch kept the second's
+    // splash up until the host gave up on it.
+    eng::Log::ClearRecent();
+    const Outcome o = Session(Args("wait 2; relaunch +1; wait 2"));
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_FALSE(eng::Log::Contains("no \"hideSplash\"", eng::LogLevel::Warning));
+}
+
 TEST_F(SessionCommand, AFailingStepIsNamedAndTheStoreIsStillPrinted) {
     const Outcome o = Session(Args("wait 0.5; press UIStart.OnNoSuchButton; wait 1"));
     EXPECT_EQ(o.status, 1);

@@ -22,6 +22,7 @@
 #include "game/host/host_registration.h"
 #include "game/host/skarro_ad_manager.h"
 #include "game/host/ssp_manager.h"
+#include "game/scene/game_boot.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_registration.h"
@@ -48,13 +49,9 @@ Callback ParseLine(std::string_view line) {
 }
 
 void ResetStatics() {
-    XSingleton<EventManager>::Destroy();
-    XSingleton<UIManager>::Destroy();
+    GameBoot::ResetProcessState();
     UIBase::SetTextLookup({});
-    SkarroAdManager::mIsHideSplash = false;
-    SkarroAdManager::DeviceModel.clear();
-    SSPManager::QuitHandler = [] {};
-    Util::CanVibrate = true;
+    SSPManager::QuitHandler = [] {};  // "StopApp" must not end the fuzzer
 }
 
 std::filesystem::path AssetRoot() {

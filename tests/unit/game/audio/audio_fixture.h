@@ -22,6 +22,7 @@
 #include "game/audio/audio_center.h"
 #include "game/audio/audio_registration.h"
 #include "game/data/util.h"
+#include "game/scene/game_boot.h"
 #include "tests/unit/engine/audio/wav_bytes.h"
 
 class AudioFixture : public ::testing::Test {
@@ -46,14 +47,14 @@ protected:
         eng::svc().resources = resources.get();
         eng::svc().audio = &audio;
         routines.Attach(scene);
-        Util::CanSound = true;
+        GameBoot::ResetProcessState();
     }
     void TearDown() override {
         scene.Reload();
         scene.FlushDestroyed();
         routines.StopEverything();
         eng::svc() = {};
-        Util::CanSound = true;
+        GameBoot::ResetProcessState();
         std::filesystem::remove_all(base);
     }
 

@@ -12,6 +12,7 @@
 #include "game/core/event_manager.h"
 #include "game/core/x_singleton.h"
 #include "game/data/player_local_data.h"
+#include "game/scene/game_boot.h"
 
 namespace datatest {
 
@@ -49,12 +50,10 @@ protected:
         eng::svc() = {};
         eng::svc().prefs = &store;
         eng::svc().clock = &clock;
-        XSingleton<EventManager>::Destroy();
-        XSingleton<PlayerLocalData>::Destroy();
+        GameBoot::ResetProcessState();
     }
     void TearDown() override {
-        XSingleton<EventManager>::Destroy();
-        XSingleton<PlayerLocalData>::Destroy();
+        GameBoot::ResetProcessState();
         eng::svc() = {};
     }
 

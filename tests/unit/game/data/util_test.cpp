@@ -27,15 +27,7 @@ namespace {
 using datatest::DataTest;
 using eng::DateTime;
 
-class UtilTest : public DataTest {
-protected:
-    void SetUp() override {
-        DataTest::SetUp();
-        Util::CanSound = true;
-        Util::CanVibrate = true;
-        Util::IsLanguageInit = false;
-    }
-};
+class UtilTest : public DataTest {};
 
 TEST_F(UtilTest, AbsentKeysReadTheirDefaultsWithoutWritingThem) {
     struct Case {

@@ -55,7 +55,7 @@ protected:
         RegisterHostTypes();
         RegisterLevelTypes();
         RegisterGameplayTypes();
-        ResetProcessState();
+        GameBoot::ResetProcessState();
 
         eng::AppOptions options;
         options.assetRoot = SKYHOP_ASSET_DIR;
@@ -77,12 +77,8 @@ protected:
 
     void TearDown() override {
         app.reset();
-        XSingleton<UIManager>::Destroy();
-        XSingleton<EventManager>::Destroy();
+        GameBoot::ResetProcessState();
     }
-
-    // Statics that outlive a scene; a fresh process would start with these.
-    static void ResetProcessState() { GameBoot::ResetProcessState(); }
 
     // Builds the game scene and runs its first frame (the run reset lays out the lane).
     void Load(int level = 1, int playTimes = 1) {

@@ -32,6 +32,7 @@
 #include "game/host/host_registration.h"
 #include "game/host/skarro_ad_manager.h"
 #include "game/host/ssp_manager.h"
+#include "game/scene/game_boot.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_registration.h"
@@ -160,13 +161,8 @@ protected:
     static eng::Scene& scene() { return *eng::svc().scene; }
 
     static void ResetStatics() {
-        XSingleton<EventManager>::Destroy();
-        XSingleton<UIManager>::Destroy();
+        GameBoot::ResetProcessState();
         UIBase::SetTextLookup({});
-        SkarroAdManager::mIsHideSplash = false;
-        SkarroAdManager::DeviceModel.clear();
-        SSPManager::QuitHandler = nullptr;
-        Util::CanVibrate = true;
     }
 
     double step = kFrame;

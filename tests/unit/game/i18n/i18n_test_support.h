@@ -41,14 +41,6 @@ using TempDir = skytest::TempDir;
 
 class LanguageTest : public uitest::ScreenTest {
 protected:
-    void SetUp() override {
-        ClearStatics();
-        uitest::ScreenTest::SetUp();
-    }
-    void TearDown() override {
-        uitest::ScreenTest::TearDown();
-        ClearStatics();
-    }
     void RegisterTypes() override { RegisterI18nTypes(); }
 
     // A node with a LanguageManager (and a LanguageImgManager), awake: the tables are read.
@@ -67,12 +59,6 @@ protected:
             EventEnum::LanguageChange, &mChanges, [this](const EventParams*) { ++mChanges; });
     }
     int changes() const { return mChanges; }
-
-    static void ClearStatics() {
-        LanguageManager::Instance = nullptr;
-        LanguageImgManager::Instance = nullptr;
-        UILanguagePanel::OnClosed = nullptr;
-    }
 
 private:
     int mChanges = 0;

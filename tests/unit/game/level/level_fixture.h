@@ -32,6 +32,7 @@
 #include "game/level/level_form.h"
 #include "game/level/level_registration.h"
 #include "game/level/platform.h"
+#include "game/scene/game_boot.h"
 #include "game/scene/game_registration.h"
 
 namespace leveltest {
@@ -115,13 +116,10 @@ public:
     void AudioInit() override {}
 };
 
+// The run's statics as a new case inside one test needs them (fixtures start and end with the
+// game's own list, GameBoot::ResetProcessState).
 inline void ResetStatics() {
-    using L = LaneController;
-    L::mSteps = L::mBounceSteps = L::mSpawnPlatformCount = L::mStepsForScale = 0;
-    L::ZeroItemCounters();
-    L::mNextResizeItemStep = 0;
-    L::mAutoJumpSteps = 0;
-    L::zDistance = 3.5f;
+    LaneController::ResetStatics();
     Platform::Index = 1;
     GameHelper::ComboMax = 8;
     GameHelper::AutoJumpStepMax = 10;
@@ -138,7 +136,8 @@ protected:
         eng::Log::ClearRecent();
         RegisterGameTypes();
         RegisterLevelTypes();
-        ResetStatics();
+        GameBoot::ResetProcessState();
+        eng::RenderSettings::current().Reset();
         eng::AppOptions options;
         options.assetRoot = AssetRoot();
         options.seed = 7;
@@ -152,7 +151,8 @@ protected:
     void TearDown() override {
         app.reset();
         lane.reset();
-        ResetStatics();
+        GameBoot::ResetProcessState();
+        eng::RenderSettings::current().Reset();
     }
 
     void Frames(int n) {

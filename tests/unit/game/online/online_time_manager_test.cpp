@@ -13,6 +13,7 @@
 #include "game/core/event_manager.h"
 #include "game/core/x_singleton.h"
 #include "game/data/player_local_data.h"
+#include "game/scene/game_boot.h"
 
 namespace {
 
@@ -29,15 +30,13 @@ protected:
         eng::svc().routines = &routines;
         eng::svc().prefs = &store;
         routines.Attach(scene);
-        XSingleton<EventManager>::Destroy();
-        XSingleton<PlayerLocalData>::Destroy();
+        GameBoot::ResetProcessState();
         XSingleton<EventManager>::Instance().AddListening(
             EventEnum::RefreshOnlineTime, this, [this](const EventParams*) { ++refreshes; });
     }
     void TearDown() override {
         routines.StopEverything();
-        XSingleton<EventManager>::Destroy();
-        XSingleton<PlayerLocalData>::Destroy();
+        GameBoot::ResetProcessState();
         eng::svc() = {};
     }
 

@@ -47,17 +47,11 @@ protected:
     void SetUp() override {
         uitest::ScreenTest::SetUp();
         eng::svc().clock = &clock;
-        XSingleton<PlayerLocalData>::Destroy();
         RoleForm::ReadFormText(kRoles);
         PlatformForm::ReadFormText(kPlatforms);
-        UIManager::IsOpenGiftBox = false;
         XSingleton<EventManager>::Instance().AddListening(
             EventEnum::SelectRole, this,
             [this](const EventParams* p) { selected.push_back(p ? p->Get<int>(0) : -1); });
-    }
-    void TearDown() override {
-        XSingleton<PlayerLocalData>::Destroy();
-        uitest::ScreenTest::TearDown();
     }
     eng::PrefStore& prefs() { return *eng::svc().prefs; }
 

@@ -23,11 +23,6 @@ protected:
     void SetUp() override {
         uitest::ScreenTest::SetUp();
         eng::svc().clock = &clock;
-        XSingleton<PlayerLocalData>::Destroy();
-    }
-    void TearDown() override {
-        XSingleton<PlayerLocalData>::Destroy();
-        uitest::ScreenTest::TearDown();
     }
 
     // Opens the daily gift the way the lobby does (a fresh screen each launch), claims it and

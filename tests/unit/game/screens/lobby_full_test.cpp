@@ -41,10 +41,6 @@ protected:
     void SetUp() override {
         RunScreenTest::SetUp();
         eng::svc().clock = &clock;
-        XSingleton<PlayerLocalData>::Destroy();
-        RoleForm::ReadFormText("");
-        PlatformForm::ReadFormText("");
-        Util::IsLanguageInit = false;
         // A returning player by default: language chosen, today's gift taken, the calendar
         // started today and placed already.
         SetInt("LanguageInit", 1);
@@ -58,13 +54,6 @@ protected:
         game = MakeController(hud);
         lobby = UIManager::Instance().GetUI<UIStart>();
         ASSERT_NE(lobby, nullptr);
-    }
-    void TearDown() override {
-        RunScreenTest::TearDown();
-        XSingleton<PlayerLocalData>::Destroy();
-        RoleForm::ReadFormText("");
-        PlatformForm::ReadFormText("");
-        Util::IsLanguageInit = false;
     }
 
     static PlayerLocalData& Local() { return PlayerLocalData::Instance(); }

@@ -48,11 +48,8 @@ protected:
 
     void SetUp() override {
         uitest::ScreenTest::SetUp();
-        Util::CanSound = true;
-        Util::CanVibrate = true;
         // A returning player who chose a language and took today's daily gift, so the lobby
         // opens nothing over itself; tests of those offers set the two keys themselves.
-        Util::IsLanguageInit = false;
         Prefs().SetInt("LanguageInit", 1);
         Prefs().SetString("LastEveryDayTime", eng::svc().clock->Now().ToStoredText());
         Prefs().Save();
@@ -62,12 +59,6 @@ protected:
         XSingleton<EventManager>::Instance().RemoveListening(EventEnum::Revive, this);
         XSingleton<EventManager>::Instance().RemoveListening(EventEnum::Restart, this);
         uitest::ScreenTest::TearDown();
-        GameManager::instance = nullptr;
-        LaneController::current = nullptr;
-        SSPManager::QuitHandler = nullptr;
-        Util::CanSound = true;
-        Util::CanVibrate = true;
-        Util::IsLanguageInit = false;
     }
 
     // The game's generated pictures (countdown numbers, star, panels). Drawing them costs about

@@ -207,10 +207,6 @@ protected:
         }
         ASSERT_EQ(UpgradeManager::instance, upgrades);
     }
-    void TearDown() override {
-        UIStartTest::TearDown();
-        UpgradeManager::instance = nullptr;
-    }
     bool Pulsing() const { return eng::Tween::IsTweening(lobby->TransUpgrade.get()); }
     UpgradeManager* upgrades = nullptr;
 };

@@ -44,10 +44,6 @@ protected:
         Step();
         host->ClearCalls();
     }
-    void TearDown() override {
-        SkarroAdManager::mIsHideSplash = false;
-        ShopTest::TearDown();
-    }
 
     // The way a player gets there: the shop, a Money item's detail, its purchase button.
     UIMoneyDetail* PickFromShop(ShopItemType kind) {

@@ -40,9 +40,6 @@ protected:
     }
     void SetUp() override {
         uitest::ScreenTest::SetUp();
-        XSingleton<PlayerLocalData>::Destroy();
-        RoleForm::ReadFormText("");
-        PlatformForm::ReadFormText("");
         rolePool = scene().CreateNode("ObjRoleManager")->AddComponent<ObjRoleManager>();
         platformPool = scene().CreateNode("ObjPlatformManager")->AddComponent<ObjPlatformManager>();
         auto& bus = XSingleton<EventManager>::Instance();
@@ -53,12 +50,7 @@ protected:
             platformEvents.push_back(p ? p->Get<int>(0) : -1);
         });
     }
-    void TearDown() override {
-        XSingleton<PlayerLocalData>::Destroy();
-        RoleForm::ReadFormText("");
-        PlatformForm::ReadFormText("");
-        uitest::ScreenTest::TearDown();
-    }
+    void TearDown() override { uitest::ScreenTest::TearDown(); }
 
     eng::PrefStore& prefs() { return *eng::svc().prefs; }
 

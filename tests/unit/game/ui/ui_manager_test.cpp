@@ -161,7 +161,7 @@ TEST_F(UIManagerTest, CreatingAScreenReleasesUnusedResources) {
 
 TEST_F(UIManagerTest, ScaleXIsTheCanvasScaleWhenTheManagerWasMade) {
     canvas->SetLocalScale({0.75f, 0.5f, 1.0f});
-    ResetSingletons();
+    XSingleton<UIManager>::Destroy();
     EXPECT_FLOAT_EQ(Manager().mScaleX, 0.75f);
 }
 

@@ -33,6 +33,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/core/event_manager.h"
 #include "game/core/x_singleton.h"
+#include "game/scene/game_boot.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_click.h"
 #include "game/ui/ui_manager.h"
@@ -50,7 +51,7 @@ protected:
         eng::RegisterEngineTypes();
         RegisterUiTypes();
         RegisterTypes();
-        ResetSingletons();
+        GameBoot::ResetProcessState();
         UIBase::SetTextLookup({});
 
         auto backend = std::make_unique<eng::HeadlessBackend>(720, 1280);
@@ -75,9 +76,9 @@ protected:
     }
 
     void TearDown() override {
-        ResetSingletons();
         UIBase::SetTextLookup({});
         app.reset();
+        GameBoot::ResetProcessState();
     }
 
     // Where templates are loaded from; the build's copy of assets/ unless a test overrides it.
@@ -143,12 +144,6 @@ protected:
         Step();
         mPending.push_back({at, false});
         Step();
-    }
-
-    static void ResetSingletons() {
-        XSingleton<UIManager>::Destroy();
-        XSingleton<EventManager>::Destroy();
-        UIManager::IsOpenGiftBox = false;
     }
 
     std::unique_ptr<eng::Application> app;
