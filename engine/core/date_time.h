@@ -62,6 +62,8 @@ public:
     // "2026-12-23T14:05:09.123+01:00": the local offset of that moment; the fraction drops
     // trailing zeros and is left out at 0 ms. Without the offset the text reads back as local.
     std::string ToIso8601(bool withOffset = true) const;
+    // The same text appended to out (no allocation when out has room).
+    void AppendIso8601(std::string& out, bool withOffset = true) const;
     // Accepts an optional fraction and "Z", "+hh:mm", "+hhmm" or no offset (= local).
     // A given offset is converted into local time.
     static std::optional<DateTime> ParseIso8601(std::string_view text);

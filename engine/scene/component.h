@@ -62,6 +62,7 @@ private:
     bool mStarted = false;
     bool mEnabledCalled = false;  // OnEnable delivered and OnDisable not yet
     bool mDestroyed = false;
+    bool mRenewing = false;  // waits in Scene::mRenewals
 };
 
 }  // namespace eng

@@ -78,6 +78,27 @@ bool Component::isActiveAndEnabled() const {
     return mNode && !mDestroyed && mEnabled && mAwoken && mNode->activeInHierarchy();
 }
 
+void Scene::Renew(Component& c) {
+    if (c.mDestroyed || c.mRenewing || c.mNode->mScene != this) return;
+    c.mRenewing = true;
+    mRenewals.push_back(&c);
+    if (!mUpdating) ApplyRenewals();
+}
+
+void Scene::ApplyRenewals() {
+    if (mRenewals.empty()) return;
+    std::erase_if(mUpdateList, [](const Component* u) { return u && u->mRenewing; });
+    for (Component* c : mRenewals) {
+        c->mRenewing = false;
+        if (c->mDestroyed) continue;  // already gone from the list
+        c->mStarted = false;
+        c->mOrder = mNextOrder++;
+        mUpdateList.push_back(c);
+    }
+    mRenewals.clear();
+    mLiveDirty = true;
+}
+
 void Scene::Destroy(Component* c) {
     if (!c || c->mDestroyed) return;
     DisableComponent(*c);
@@ -137,8 +158,9 @@ void Scene::FlushDestroyed() {
             auto& list = c->mNode->mComponents;
             std::erase_if(mUpdateList, [c](Component* u) { return u == c; });
             mLiveDirty = true;
-            list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }),
-                       list.end());
+            list.erase(
+                std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }),
+                list.end());
         }
         std::vector<Node*> nodes;
         nodes.swap(mDestroyedNodes);
@@ -161,7 +183,9 @@ void Scene::FlushDestroyed() {
         for (Node* n : tops) lists.insert(&SiblingsOf(*n));
         const std::unordered_set<Node*> topSet(tops.begin(), tops.end());
         for (auto* sib : lists)
-            std::erase_if(*sib, [&topSet](const std::unique_ptr<Node>& p) { return topSet.contains(p.get()); });
+            std::erase_if(*sib, [&topSet](const std::unique_ptr<Node>& p) {
+                return topSet.contains(p.get());
+            });
     }
     mListDirty = false;
 }
@@ -242,6 +266,7 @@ void Scene::Walk(Visit&& visit) {
     if (mEnabledInWalk)
         for (std::size_t i = next; i < count && i < mUpdateList.size(); ++i) visit(mUpdateList[i]);
     mUpdating = false;
+    ApplyRenewals();
 }
 
 void Scene::Update() {

@@ -27,6 +27,11 @@ public:
     // Runs OnDestroy and frees everything destroyed this frame. Called by the frame loop.
     void FlushDestroyed();
 
+    // The component starts over as if just added: it moves to the end of the update order and
+    // its OnStart runs again before its next update (pools reuse objects as new ones). During
+    // an update pass this takes effect when the pass ends.
+    void Renew(Component& component);
+
     // Marks a root node to survive Reload().
     void DontDestroyOnLoad(Node* node);
     // Destroys every root not marked persistent (the scene reload).
@@ -73,6 +78,7 @@ private:
     // active and enabled, and may skip the rest (the check stays with the caller).
     template <class Visit>
     void Walk(Visit&& visit);
+    void ApplyRenewals();
 
     HandleTable<Node> mNodes;
     HandleTable<Component> mComponentTable;
@@ -90,7 +96,8 @@ private:
     // few live ones. Rebuilt before a pass after any enable, disable or compaction.
     std::vector<std::size_t> mLive;
     bool mLiveDirty = true;
-    bool mEnabledInWalk = false;  // a component was enabled during the running pass
+    bool mEnabledInWalk = false;        // a component was enabled during the running pass
+    std::vector<Component*> mRenewals;  // in the order asked, applied outside a pass
 };
 
 }  // namespace eng

@@ -17,18 +17,22 @@
 #include <glm/vec4.hpp>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/node_ref.h"
+#include "engine/scene/templates.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/tween_ref.h"
 #include "game/gameplay/run_types.h"
 #include "game/level/lane_controller.h"
 #include "game/level/run_modes.h"
 #include "game/level/teaching_manager.h"
+#include "game/ui/event_params.h"
 
 namespace eng {
 class Camera;
@@ -36,7 +40,6 @@ class Image;
 class Text;
 struct Material;
 }  // namespace eng
-class EventParams;
 class Platform;
 class UIMain;
 
@@ -132,6 +135,7 @@ public:
     bool IsFirst10Single = true;
     int First15SingleIndex = 0;
     std::vector<eng::NodeRef> mPlatformList;  // every platform placed in this run, spawn order
+    mutable std::vector<Platform*> mListed;   // ListedPlatforms' answer, refilled per call
     TeachingManager mTeachingManager;
 
     // Buff effect nodes, made on first use and kept.
@@ -254,8 +258,9 @@ public:
     // ---------------------------------------------------------------- for tests and tools
     // The running forward tween of the current bounce (inactive between bounces).
     const eng::TweenRef& forwardTween() const { return mForwardTween; }
-    // Platforms of mPlatformList that still exist, in spawn order.
-    std::vector<Platform*> ListedPlatforms() const;
+    // Platforms of mPlatformList that still exist, in spawn order. The view is valid until the
+    // next call; it allocates nothing once the lane's size has been seen.
+    std::span<Platform* const> ListedPlatforms() const;
 
 private:
     eng::Routine HideSplashRoutine();
@@ -272,7 +277,7 @@ private:
     void PlaceChild(Platform& platform, int Dir);
     // A pooled effect (or a new one from its template, keyed to return to the pool), scale 1,
     // identity rotation; null when the template is missing.
-    eng::Node* SpawnEffectFromPool(const std::string& path);
+    eng::Node* SpawnEffectFromPool(std::string_view path);
     void OnSuccessComplete();
     void HideTeachFinger();
     eng::Camera* MainCamera() const;
@@ -284,4 +289,6 @@ private:
     bool mAudioLoaded = false;
     // Effect templates found missing, so a missing asset is reported once, not every landing.
     std::set<std::string, std::less<>> mMissingTemplates;
+    eng::HeldTemplates mTemplates;  // rows and effects made in play
+    EventParams mStepsEvent;        // UpdateSteps payload
 };

@@ -186,9 +186,10 @@ void GameManager::AddSteps() {
     ++mSteps;
     ++mBounceSteps;
     ++mStepsForScale;
-    EventParams steps;
-    steps.Add(mBounceSteps);
-    XSingleton<EventManager>::Instance().SendListening(EventEnum::UpdateSteps, steps);
+    // One payload kept for the whole session: a bounce sends it without allocating.
+    mStepsEvent.Clear();
+    mStepsEvent.Add(mBounceSteps);
+    XSingleton<EventManager>::Instance().SendListening(EventEnum::UpdateSteps, mStepsEvent);
 
     if (GameHelper::GetNumberOfPlatform() == mBounceSteps + 1) SuccessRace();
 
@@ -282,7 +283,7 @@ void GameManager::FlyPickupIcon() {
     ObjEffectManager* pool = ObjEffectManager::Instance;
     eng::Node* icon = pool ? pool->Get(kPickupIcon) : nullptr;
     if (!icon && !mMissingTemplates.count(kPickupIcon)) {
-        icon = eng::Templates::Instantiate(kPickupIcon);
+        icon = mTemplates.Instantiate(kPickupIcon);
         if (!icon) {
             mMissingTemplates.insert(kPickupIcon);
             eng::Log::Error(eng::Cat("GameManager: ", kPickupIcon,

@@ -49,31 +49,40 @@ TEST_F(LocalDataTest, RecordsAreWrittenAsExactJson) {
     ItemLocalData items;
     EXPECT_EQ(items.ToJson(), R"({"InfoList":[]})");
     items.InfoList = {{105, true}, {210, false}};
-    EXPECT_EQ(items.ToJson(), R"({"InfoList":[{"Id":105,"IsUnlock":true},{"Id":210,"IsUnlock":false}]})");
+    EXPECT_EQ(items.ToJson(),
+              R"({"InfoList":[{"Id":105,"IsUnlock":true},{"Id":210,"IsUnlock":false}]})");
 
     SevenDayInfo week;
     EXPECT_EQ(week.ToJson(), kFreshSevenDay);
     week.DailyInfoList[0] = {DailyState::Old, DailyRewardState::Get};
     week.DailyInfoList[1] = {DailyState::Now, DailyRewardState::NotGet};
     week.DailyInfoList[2] = {DailyState::Next, DailyRewardState::None};
-    EXPECT_EQ(week.ToJson(),
-              R"({"DailyInfoList":[{"CurDailyState":2,"CurDailyRewardState":0},)"
-              R"({"CurDailyState":1,"CurDailyRewardState":1},{"CurDailyState":0,"CurDailyRewardState":-1},)"
-              R"({"CurDailyState":-1,"CurDailyRewardState":-1},{"CurDailyState":-1,"CurDailyRewardState":-1},)"
-              R"({"CurDailyState":-1,"CurDailyRewardState":-1},{"CurDailyState":-1,"CurDailyRewardState":-1}]})");
+    EXPECT_EQ(
+        week.ToJson(),
+        R"({"DailyInfoList":[{"CurDailyState":2,"CurDailyRewardState":0},)"
+        R"({"CurDailyState":1,"CurDailyRewardState":1},{"CurDailyState":0,"CurDailyRewardState":-1},)"
+        R"({"CurDailyState":-1,"CurDailyRewardState":-1},{"CurDailyState":-1,"CurDailyRewardState":-1},)"
+        R"({"CurDailyState":-1,"CurDailyRewardState":-1},{"CurDailyState":-1,"CurDailyRewardState":-1}]})");
 
     OnlineTimeLocalInfo online;
-    EXPECT_EQ(online.ToJson(),
-              R"({"OpenTime":"1970-01-01T00:00:00","OnlineTime":0,"RewardState_6":-1,"RewardState_10":-1})");
+    EXPECT_EQ(
+        online.ToJson(),
+        R"({"OpenTime":"1970-01-01T00:00:00","OnlineTime":0,"RewardState_6":-1,"RewardState_10":-1})");
     online.OpenTime = DateTime(2024, 3, 5, 10, 30, 15, 250);
     online.OnlineTime = 366;
     online.RewardState_6 = 0;
     online.RewardState_10 = 1;
-    EXPECT_EQ(online.ToJson(),
-              R"({"OpenTime":"2024-03-05T10:30:15.25+01:00","OnlineTime":366,"RewardState_6":0,"RewardState_10":1})");
+    EXPECT_EQ(
+        online.ToJson(),
+        R"({"OpenTime":"2024-03-05T10:30:15.25+01:00","OnlineTime":366,"RewardState_6":0,"RewardState_10":1})");
     online.OpenTime = DateTime(2024, 3, 5);
-    EXPECT_EQ(online.ToJson(),
-              R"({"OpenTime":"2024-03-05T00:00:00+01:00","OnlineTime":366,"RewardState_6":0,"RewardState_10":1})");
+    EXPECT_EQ(
+        online.ToJson(),
+        R"({"OpenTime":"2024-03-05T00:00:00+01:00","OnlineTime":366,"RewardState_6":0,"RewardState_10":1})");
+    // The buffer saved each second starts over: nothing of a longer earlier text remains.
+    std::string buffer(200, 'x');
+    online.WriteJson(buffer);
+    EXPECT_EQ(buffer, online.ToJson());
 }
 
 TEST_F(LocalDataTest, RecordsReadBackWhatTheyWrite) {
@@ -140,9 +149,11 @@ TEST_F(LocalDataTest, TextsOfAnotherShapeAreRefusedWithAReason) {
         {"empty text", week("")},
         {"no open time", online(R"({"OnlineTime":0,"RewardState_6":-1,"RewardState_10":-1})")},
         {"open time not a date",
-         online(R"({"OpenTime":"05/03/2024","OnlineTime":0,"RewardState_6":-1,"RewardState_10":-1})")},
+         online(
+             R"({"OpenTime":"05/03/2024","OnlineTime":0,"RewardState_6":-1,"RewardState_10":-1})")},
         {"reward state 2",
-         online(R"({"OpenTime":"1970-01-01T00:00:00","OnlineTime":0,"RewardState_6":2,"RewardState_10":-1})")},
+         online(
+             R"({"OpenTime":"1970-01-01T00:00:00","OnlineTime":0,"RewardState_6":2,"RewardState_10":-1})")},
     };
     for (const Case& c : cases) {
         std::string why;
@@ -156,7 +167,8 @@ TEST_F(LocalDataTest, FirstStartWritesOnlyTheFirstOpenDate) {
     data().InitLocalData();
     EXPECT_EQ(store.GetString("FirstOpenAppTime"), "2024/03/05 00:00:00");
     EXPECT_EQ(data().FirstOpenAppTime, DateTime(2024, 3, 5));
-    for (const char* key : {"ItemLocalData", "SevenDayInfo", "DailyFirstOpenTime", "OnlineLocalInfo"}) {
+    for (const char* key :
+         {"ItemLocalData", "SevenDayInfo", "DailyFirstOpenTime", "OnlineLocalInfo"}) {
         EXPECT_FALSE(store.HasKey(key)) << key;
     }
     EXPECT_TRUE(data().ItemData.InfoList.empty());
@@ -201,16 +213,19 @@ TEST_F(LocalDataTest, UnreadableRecordsStartFreshAndKeepTheirText) {
         std::function<bool(PlayerLocalData&)> isFresh;
     };
     const Case cases[] = {
-        {"ItemLocalData", [](auto& d) { d.LoadItemLocalData(); }, [](auto& d) { d.SaveItemLocalData(); },
+        {"ItemLocalData", [](auto& d) { d.LoadItemLocalData(); },
+         [](auto& d) { d.SaveItemLocalData(); },
          [](auto& d) { return d.ItemData.InfoList.empty(); }},
-        {"SevenDayInfo", [](auto& d) { d.LoadSevenDayInfo(); }, [](auto& d) { d.SaveSevenDayInfo(); },
+        {"SevenDayInfo", [](auto& d) { d.LoadSevenDayInfo(); },
+         [](auto& d) { d.SaveSevenDayInfo(); },
          [](auto& d) { return d.SevenDayLocalInfo.ToJson() == kFreshSevenDay; }},
         {"OnlineLocalInfo", [](auto& d) { d.LoadOnlineTimeLocalInfo(); },
          [](auto& d) { d.SaveOnlineLocalInfo(); },
          [](auto& d) { return d.OnlineTimeData.ToJson() == OnlineTimeLocalInfo{}.ToJson(); }},
     };
     for (const Case& c : cases) {
-        for (const char* bad : {R"({"InfoList":[{"Id":1)", "[1,2,3]", R"({"DailyInfoList":[{}]})"}) {
+        for (const char* bad :
+             {R"({"InfoList":[{"Id":1)", "[1,2,3]", R"({"DailyInfoList":[{}]})"}) {
             store.DeleteAll();
             eng::Log::ClearRecent();
             XSingleton<PlayerLocalData>::Destroy();
