@@ -77,7 +77,8 @@ private:
     // One update pass: `visit` sees, in creation order, every entry of mUpdateList that can be
     // active and enabled, and may skip the rest (the check stays with the caller).
     template <class Visit>
-    void Walk(Visit&& visit);
+    void Walk(std::vector<std::size_t>& live, Visit&& visit);
+    void RebuildLive(std::size_t count);
     void ApplyRenewals();
 
     HandleTable<Node> mNodes;
@@ -91,10 +92,11 @@ private:
     std::size_t mNodeCount = 0;
     bool mUpdating = false;
     bool mListDirty = false;
-    // Indices into mUpdateList of the components enabled when it was built: most components
-    // (hidden screens, pooled objects) sit disabled, and a pass over them costs more than the
-    // few live ones. Rebuilt before a pass after any enable, disable or compaction.
-    std::vector<std::size_t> mLive;
+    // Indices into mUpdateList of the components enabled when they were built, one list per
+    // pass: most components (hidden screens, pooled objects) sit disabled and most have no
+    // update of their own, and a pass over them costs more than the few that do. Rebuilt before
+    // a pass after any enable, disable, compaction or a component found to have no update.
+    std::vector<std::size_t> mLiveStart, mLiveUpdate, mLiveLate;
     bool mLiveDirty = true;
     bool mEnabledInWalk = false;        // a component was enabled during the running pass
     std::vector<Component*> mRenewals;  // in the order asked, applied outside a pass
