@@ -289,6 +289,7 @@ private:
     bool mAudioLoaded = false;
     // Effect templates found missing, so a missing asset is reported once, not every landing.
     std::set<std::string, std::less<>> mMissingTemplates;
-    eng::HeldTemplates mTemplates;  // rows and effects made in play
-    EventParams mStepsEvent;        // UpdateSteps payload
+    eng::HeldTemplates mTemplates;          // rows and effects made in play
+    EventParams mStepsEvent;                // UpdateSteps payload
+    std::string mBonusMarkup, mBonusPlain;  // the bonus text of the last landing
 };
