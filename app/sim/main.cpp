@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -10,11 +11,14 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/program_log.h"
 #include "engine/core/time.h"
 #include "engine/platform/application.h"
 #include "engine/platform/headless_backend.h"
+#include "engine/prefs/sqlite_pref_store.h"
 #include "engine/scene/scene.h"
 #include "game/data/prefs_command.h"
+#include "game/sim/balance_command.h"
 #include "game/sim/play_command.h"
 #include "game/sim/session_command.h"
 
@@ -27,11 +31,15 @@ void Usage() {
                  "       skyhop-sim play --level N --bot perfect|sloppy|idle --seed S [--runs K]\n"
                  "                       [--data-dir D] [--json] [--ads fill=0.8,load=2s]\n"
                  "       skyhop-sim session [--data-dir D] [--clock ISO-DATE-TIME] --do \"STEPS\" [--seed S]\n"
-                 "                          [--ads ...]  steps: press SCREEN.HANDLER; wait S; play BOT;\n"
-                 "                          ad finish|close|fail; relaunch +DAYS; expect-screen NAME\n"
+                 "                          [--ads ...]  steps: press SCREEN.HANDLER; tap-item ID; wait S;\n"
+                 "                          play BOT; ad finish|close|fail; relaunch +DAYS; expect-screen NAME\n"
+                 "       skyhop-sim balance ... (see README)\n"
                  "  --frames N  run N frames of the headless loop and exit (default 600)\n"
                  "  --seed S    seed of the random source (default: from the machine)\n"
-                 "  --demo      the demo scripts/run plays when there is no display\n");
+                 "  --demo      the demo scripts/run plays when there is no display\n"
+                 "  --verbose   print every log line; otherwise warnings and errors only, the rest\n"
+                 "              going to skyhop-sim.log in the data folder (--data-dir; runs that\n"
+                 "              keep nothing on disk keep no log file either)\n");
 }
 
 bool ParseNumber(const char* text, long& out) {
@@ -40,41 +48,59 @@ bool ParseNumber(const char* text, long& out) {
     return ec == std::errc{} && ptr == end && out >= 0;
 }
 
+// The folder named by "--data-dir D", or empty.
+std::string DataDirArgument(const std::vector<std::string>& args) {
+    for (std::size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == "--data-dir") return args[i + 1];
+    return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::string_view(argv[1]) == "prefs") {
-        return RunPrefsCommand(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const bool verbose = eng::TakeVerboseFlag(args);
+    const std::string command = args.empty() ? "" : args.front();
+    const std::vector<std::string> rest(args.begin() + (args.empty() ? 0 : 1), args.end());
+    // The store commands log beside the store they read (the user's data folder by default), but
+    // looking makes no folder that was not there. Play and session keep their data in memory or
+    // in a scratch folder unless given one, and so keep no log either; nor do --demo and --frames.
+    std::filesystem::path logDir;
+    if (command == "prefs") {
+        logDir = eng::SqlitePrefStore::DefaultPath(DataDirArgument(rest)).parent_path();
+        std::error_code ec;
+        if (!std::filesystem::is_directory(logDir, ec)) logDir.clear();
+    } else if (command == "play" || command == "session") {
+        logDir = DataDirArgument(rest);
     }
-    if (argc > 1 && std::string_view(argv[1]) == "session") {
-        return RunSessionCommand(std::vector<std::string>(argv + 2, argv + argc), SKYHOP_ASSET_DIR, std::cout,
-                                 std::cerr);
-    }
-    if (argc > 1 && std::string_view(argv[1]) == "play") {
-        return RunPlayCommand(std::vector<std::string>(argv + 2, argv + argc), SKYHOP_ASSET_DIR, std::cout,
-                              std::cerr);
-    }
+    eng::SetUpProgramLog("skyhop-sim", logDir, verbose);
+
+    if (command == "prefs") return RunPrefsCommand(rest, std::cout, std::cerr);
+    if (command == "session") return RunSessionCommand(rest, SKYHOP_ASSET_DIR, std::cout, std::cerr);
+    if (command == "play") return RunPlayCommand(rest, SKYHOP_ASSET_DIR, std::cout, std::cerr);
+    if (command == "balance") return RunBalanceCommand(rest, SKYHOP_ASSET_DIR, std::cout, std::cerr);
     long frames = 600;
     long seed = 0;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if ((arg == "--frames" || arg == "--seed") && i + 1 < argc) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if ((arg == "--frames" || arg == "--seed") && i + 1 < args.size()) {
             long& target = arg == "--frames" ? frames : seed;
-            if (!ParseNumber(argv[++i], target)) {
+            if (!ParseNumber(args[++i].c_str(), target)) {
                 std::fprintf(stderr, "skyhop-sim: %s wants a whole number, got \"%s\"\n",
-                             arg.data(), argv[i]);
+                             arg.data(), args[i].c_str());
                 return 2;
             }
         } else if (arg == "--demo") {
             // A bot plays the first levels of a fresh player, a line a level.
             std::printf("skyhop-sim: the perfect bot plays levels 1 to 5 of a new player\n");
-            return RunPlayCommand({"--bot", "perfect", "--runs", "5", "--seed", std::to_string(seed ? seed : 1)},
-                                  SKYHOP_ASSET_DIR, std::cout, std::cerr);
+            return RunPlayCommand(
+                {"--bot", "perfect", "--runs", "5", "--seed", std::to_string(seed ? seed : 1)},
+                SKYHOP_ASSET_DIR, std::cout, std::cerr);
         } else if (arg == "--help" || arg == "-h") {
             Usage();
             return 0;
         } else {
-            std::fprintf(stderr, "skyhop-sim: unknown argument \"%s\"\n", argv[i]);
+            std::fprintf(stderr, "skyhop-sim: unknown argument \"%s\"\n", args[i].c_str());
             Usage();
             return 2;
         }

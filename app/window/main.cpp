@@ -19,6 +19,7 @@
 #include "app/window/showcase.h"
 #include "engine/audio/sdl/sdl_audio_service.h"
 #include "engine/core/log.h"
+#include "engine/core/program_log.h"
 #include "engine/core/screen.h"
 #include "engine/core/services.h"
 #include "engine/host/simulated_host.h"
@@ -54,16 +55,19 @@ void Usage() {
     std::fprintf(stderr,
                  "usage: skyhop [--showcase] [--size WxH] [--frames N] [--screenshot FILE]\n"
                  "              [--seed S] [--fps N] [--data-dir D] [--memory] [--ads SETTINGS]\n"
-                 "              [--level N] [--lang 0-4] [--open SCREEN]\n"
+                 "              [--level N] [--lang 0-4] [--open SCREEN] [--verbose]\n"
                  "  --showcase         the renderer's showcase scene instead of the game\n"
                  "  --scene PATH       another scene template under the assets (Showcase = --showcase)\n"
                  "  --data-dir D       keep the player's data in D (default: the user's data folder)\n"
-                 "  --memory           keep nothing: a fresh player every start (screenshots)\n"
+                 "  --memory           keep nothing: a fresh player every start, no log file\n"
+                 "  --verbose          print every log line here; otherwise warnings and errors\n"
+                 "                     only, the rest goes to skyhop.log in the data folder\n"
                  "  --ads SETTINGS     the simulated ad network, e.g. fill=0.8,load=2s,video=15s\n"
                  "  --level N          store level N before the start\n"
                  "  --lang L           store the language before the start: 0 English, 1 French,\n"
                  "                     2 Arabic, 3 Urdu, 4 Hindi\n"
-                 "  --open SCREEN      open that screen over the lobby once it shows (UIRoleShop ...)\n"
+                 "  --open SCREEN      open that screen over the lobby once it shows (UIRoleShop,\n"
+                 "                     UIItemDetail:ID, UIGiftBox:ID:open, UINewRecord:SCORE ...)\n"
                  "  --start            press start once the lobby shows (and the tutorial's OK)\n"
                  "  --size WxH         window size in points (default 450x800)\n"
                  "  --frames N         run N frames, print frame figures and exit\n"
@@ -195,6 +199,9 @@ public:
             const UIParams params(platform ? BoxType::Platform : BoxType::Role,
                                   platform ? ShopItemType::Platform : ShopItemType::Role);
             ui->Init(&params);
+        } else if (name == "UINewRecord") {
+            const UIParams params(id ? id : 120);
+            ui->Init(&params);
         } else if (name == "UIRoleShop" || name == "UIPlatformShop") {
             lobby->DisAppear();
             ui->Init(nullptr);
@@ -227,6 +234,7 @@ int main(int argc, char** argv) {
     long language = -1;
     std::string dataDir, adsText, openScreen;
     bool memory = false;
+    bool verbose = false;
     eng::SdlBackendOptions window;
 
     for (int i = 1; i < argc; ++i) {
@@ -258,6 +266,8 @@ int main(int argc, char** argv) {
             openScreen = argv[++i];
         } else if (arg == "--memory") {
             memory = true;
+        } else if (arg == "--verbose") {
+            verbose = true;
         } else if (arg == "--start") {
             openScreen = "start";
         } else if (arg == "--size" && hasValue) {
@@ -297,6 +307,15 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    const std::filesystem::path assets = SKYHOP_ASSET_DIR;
+    if (scenePath.empty()) scenePath = "Game";
+    const bool showcase = IsShowcaseName(scenePath);
+    const bool game = scenePath == "Game";
+    // The showcase and --memory save nothing; the game keeps the player's data on disk.
+    const bool keeps = !showcase && !memory;
+    const std::filesystem::path prefsFile = keeps ? eng::SqlitePrefStore::DefaultPath(dataDir) : "";
+    eng::SetUpProgramLog("skyhop", keeps ? prefsFile.parent_path() : "", verbose);
+
     std::string error;
     std::unique_ptr<eng::SdlBackend> backend = eng::SdlBackend::Create(window, error);
     if (!backend) {
@@ -304,11 +323,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     eng::SdlBackend& sdl = *backend;
-
-    const std::filesystem::path assets = SKYHOP_ASSET_DIR;
-    if (scenePath.empty()) scenePath = "Game";
-    const bool showcase = IsShowcaseName(scenePath);
-    const bool game = scenePath == "Game";
 
     eng::SimulatedHostOptions ads;
     if (!adsText.empty()) {
@@ -323,9 +337,8 @@ int main(int argc, char** argv) {
     eng::AppOptions options;
     options.assetRoot = assets;
     options.seed = static_cast<std::uint32_t>(seed);
-    // The showcase and --memory save nothing; the game keeps the player's data on disk.
-    if (!showcase && !memory) {
-        options.prefsFile = eng::SqlitePrefStore::DefaultPath(dataDir);
+    if (keeps) {
+        options.prefsFile = prefsFile;
         ads.dataDir = options.prefsFile.parent_path();
     }
     options.audio = std::make_unique<eng::SdlAudioService>();

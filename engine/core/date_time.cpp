@@ -218,9 +218,12 @@ void DateTime::AppendIso8601(std::string& out, bool withOffset) const {
         while (f > 1 && buf[n + f - 1] == '0') --f;
         n += f;
     }
-    if (withOffset) {
-        // The local offset is whatever the zone applied to these fields.
-        const std::int64_t offsetMinutes = (CivilSeconds(*this) - ToUnixSeconds()) / 60;
+    // The local offset is whatever the zone applied to these fields. Local mean time (Paris
+    // before 1911 was +00:09:21) has no whole-minute form: written rounded, the text would read
+    // back seconds away, so it is left out and the text reads back as this local time.
+    const std::int64_t offsetSeconds = withOffset ? CivilSeconds(*this) - ToUnixSeconds() : 0;
+    if (withOffset && offsetSeconds % 60 == 0) {
+        const std::int64_t offsetMinutes = offsetSeconds / 60;
         const std::int64_t a = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
         n += std::snprintf(buf + n, sizeof buf - static_cast<std::size_t>(n), "%c%02d:%02d",
                            offsetMinutes < 0 ? '-' : '+', static_cast<int>(a / 60),

@@ -60,7 +60,9 @@ public:
     static std::optional<DateTime> ParseStored(std::string_view text);
 
     // "2026-12-23T14:05:09.123+01:00": the local offset of that moment; the fraction drops
-    // trailing zeros and is left out at 0 ms. Without the offset the text reads back as local.
+    // trailing zeros and is left out at 0 ms. Without the offset the text reads back as local;
+    // an offset that is not whole minutes (local mean time) is left out, so the text still
+    // reads back as the same time.
     std::string ToIso8601(bool withOffset = true) const;
     // The same text appended to out (no allocation when out has room).
     void AppendIso8601(std::string& out, bool withOffset = true) const;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/core/number_text.h"
 
 namespace eng {
 
@@ -36,7 +37,7 @@ std::optional<double> NumberOf(const Json& v) {
         const char* begin = s.data();
         const char* end = s.data() + s.size();
         while (begin < end && *begin == ' ') ++begin;
-        auto [ptr, ec] = std::from_chars(begin, end, out);
+        auto [ptr, ec] = ParseDouble(begin, end, out);
         if (ec == std::errc() && ptr == end && std::isfinite(out)) return out;
     }
     return std::nullopt;
@@ -54,7 +55,8 @@ float JsonFloat(const Json& obj, std::string_view key, float fallback, std::stri
     const Json* v = Field(obj, key);
     if (!v || v->is_null()) return fallback;
     if (auto n = NumberOf(*v)) return static_cast<float>(*n);
-    Log::Error(Cat(what.empty() ? "json" : what, ": field ", key, " is not a number (", v->dump(), ")"));
+    Log::Error(
+        Cat(what.empty() ? "json" : what, ": field ", key, " is not a number (", v->dump(), ")"));
     return fallback;
 }
 
@@ -65,7 +67,8 @@ int JsonInt(const Json& obj, std::string_view key, int fallback, std::string_vie
         if (*n > 2147483647.0 || *n < -2147483648.0) return fallback;
         return static_cast<int>(*n);
     }
-    Log::Error(Cat(what.empty() ? "json" : what, ": field ", key, " is not a number (", v->dump(), ")"));
+    Log::Error(
+        Cat(what.empty() ? "json" : what, ": field ", key, " is not a number (", v->dump(), ")"));
     return fallback;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// Three-level log to stderr and to a ring buffer that tests read.
+// Three-level log to stderr, to a ring buffer that tests read and, when a program names one,
+// to a log file that takes every line whatever the print level.
 #include <cstddef>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -27,6 +29,14 @@ public:
     // Lines below this level are kept in the ring but not printed (tests keep stderr quiet).
     static void SetPrintLevel(LogLevel level);
     static void SetRingCapacity(std::size_t lines);
+
+    // Every line from now on also goes to `file`, with the time of day. The previous file of that
+    // name is kept beside it as "<file>.1" (so the folder holds two sessions at most). False, with
+    // the reason in `error`, when the file cannot be opened; lines then go to stderr only.
+    static bool OpenFile(const std::filesystem::path& file, std::string* error = nullptr);
+    static void CloseFile();
+    // The file lines go to; empty when there is none.
+    static std::filesystem::path FilePath();
 
     static std::vector<LogLine> Recent();
     static void ClearRecent();

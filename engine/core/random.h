@@ -8,7 +8,10 @@ namespace eng {
 class Random {
 public:
     explicit Random(std::uint32_t seed = 5489u) : mEngine(seed) {}
-    void Seed(std::uint32_t seed) { mEngine.seed(seed); }
+    void Seed(std::uint32_t seed) {
+        mEngine.seed(seed);
+        mDigest = 14695981039346656037ull;
+    }
 
     // Float between a and b, both ends included, bounds in either order.
     float Range(float a, float b);
@@ -16,9 +19,14 @@ public:
     int Range(int a, int b);
     // Uniform in [0, 1].
     float Value() { return Range(0.0f, 1.0f); }
+    // A digest of every draw since the seed: equal digests, equal draws (replays check it).
+    std::uint64_t digest() const { return mDigest; }
 
 private:
+    std::uint32_t Draw(std::uint32_t value);
+
     std::mt19937 mEngine;
+    std::uint64_t mDigest = 14695981039346656037ull;
 };
 
 }  // namespace eng

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/core/number_text.h"
 #include "engine/core/services.h"
 #include "engine/core/time.h"
 
@@ -25,7 +26,7 @@ std::string_view Trim(std::string_view s) {
 
 std::optional<double> ParseNumber(std::string_view s) {
     double value = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    const auto [end, ec] = ParseDouble(s.data(), s.data() + s.size(), value);
     if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value))
         return std::nullopt;
     return value;
@@ -528,7 +529,8 @@ void SimulatedHost::EndOverlay(bool watched) {
     const OverlayKind kind = mOverlay->kind;
     mOverlay.reset();
     mActivityCount = 0;
-    // A phone reports the ad's own close first, then the return to the game's activity.
+    // A phone reports the ad's own close first, then the return to the game's activity, and
+    // then, as after any other stay away, that the game is in front again.
     if (kind == OverlayKind::Interstitial) {
         Send("InterstitialClose");
     } else if (kind == OverlayKind::AppOpen) {
@@ -538,6 +540,7 @@ void SimulatedHost::EndOverlay(bool watched) {
         Send("RewardClose");
     }
     Send("OnReturnFromOtherActivity", std::to_string(mActivityCount));
+    Send("OnRealAppResume");
 }
 
 void SimulatedHost::RecordEvent(const std::string& name, const std::string& p1,

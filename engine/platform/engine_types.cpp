@@ -84,6 +84,7 @@ void RegisterEngineTypes() {
         .Field("fillOrigin", &Image::fillOrigin)
         .Field("fillClockwise", &Image::fillClockwise)
         .Field("preserveAspect", &Image::preserveAspect)
+        .Field("colourWhenEmpty", &Image::colourWhenEmpty)
         .Property<float>("fillAmount", [](Image& i, float v) { i.SetFillAmount(v); });
     r.Register<Text>("Text")
         .Field("color", &Text::color)

@@ -1,5 +1,6 @@
 #pragma once
 // Key-value store of player data: integers and texts under text keys, with an explicit save.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,14 @@ public:
     virtual std::string GetString(std::string_view key, std::string_view fallback = "") = 0;
     virtual void SetString(std::string_view key, std::string_view value) = 0;
     virtual bool HasKey(std::string_view key) = 0;
+    // The stored value spelled as text whatever its kind (a number in decimal, even one too
+    // wide for an int); nullopt when absent. For keeping an unreadable value aside.
+    virtual std::optional<std::string> StoredText(std::string_view key) {
+        if (!HasKey(key)) return std::nullopt;
+        const int a = GetInt(key, 0);
+        if (a == GetInt(key, 1)) return std::to_string(a);
+        return GetString(key);
+    }
     virtual void DeleteKey(std::string_view key) = 0;
     virtual void DeleteAll() = 0;
     // True once every write so far is durable; false if any of them could not be kept.

@@ -32,11 +32,14 @@ public:
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
         }
         std::suspend_always initial_suspend() noexcept { return {}; }
+        // Plain resumes rather than returned handles: handing a handle back needs tail calls,
+        // which not every WebAssembly engine has.
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
-            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
-                if (auto c = h.promise().continuation) return c;
-                return std::noop_coroutine();
+            void await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+                // Nothing may touch this frame after the resume: the awaiting routine may
+                // destroy it.
+                if (auto c = h.promise().continuation) c.resume();
             }
             void await_resume() noexcept {}
         };
@@ -70,9 +73,12 @@ public:
 
     // co_await another routine: it runs inside this one; this one continues when it ends.
     bool await_ready() const noexcept { return !mHandle || mHandle.done(); }
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<> awaiting) noexcept {
+    // Runs the inner routine at once; one that ends without waiting lets this one go on.
+    bool await_suspend(std::coroutine_handle<> awaiting) noexcept {
+        mHandle.resume();
+        if (mHandle.done()) return false;
         mHandle.promise().continuation = awaiting;
-        return mHandle;
+        return true;
     }
     void await_resume() const noexcept {}
 

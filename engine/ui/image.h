@@ -1,5 +1,6 @@
 #pragma once
-// A sprite (or a plain colour rect when there is none) drawn in the node's rect.
+// A sprite (or a plain colour rect when there is none) drawn in the node's rect. A picture shows
+// whole or not at all: a sprite whose pixels are missing or unusable draws nothing.
 #include <memory>
 
 #include "engine/resources/sprite.h"
@@ -21,6 +22,9 @@ public:
     bool fillClockwise = true;
     // Simple and Filled: draw the sprite at its own aspect, fitted inside the rect.
     bool preserveAspect = false;
+    // Off for a slot that shows a picture given later (an icon, a localised title): until it has
+    // one it draws nothing rather than a plain rect of its colour.
+    bool colourWhenEmpty = true;
 
     // Share of the sprite shown when type is Filled, 0..1.
     float fillAmount() const { return mFillAmount; }

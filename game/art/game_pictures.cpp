@@ -51,6 +51,7 @@ const std::vector<Fixed>& FixedPictures() {
         {"Texture2D/UIMain/CountdownGo",
          [](eng::FontLibrary& f) { return DrawCountdown(f, "GO"); }},
         {"Texture2D/UIMain/Star", [](eng::FontLibrary&) { return DrawStar(); }},
+        {"Texture2D/UIMain/Diamond", [](eng::FontLibrary&) { return DrawDiamond(); }},
         {"Texture2D/UIMain/Box", [](eng::FontLibrary&) { return DrawGiftBox(); }},
         {"Texture2D/UIMain/BoxLid", [](eng::FontLibrary&) { return DrawGiftBoxLid(); }},
         {"Texture2D/Effect/box_di", [](eng::FontLibrary&) { return DrawGiftBox(false); }},

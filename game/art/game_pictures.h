@@ -2,6 +2,7 @@
 // The pictures the game names, drawn in code on first use (no picture files ship):
 //   Texture2D/UIIcon/<Model>       shop icon of the model file Mesh/<Model>
 //   Texture2D/UIMain/Countdown3, Countdown2, Countdown1, CountdownGo
+//   Texture2D/UIMain/Diamond       the one picture of the currency: balance, prices, rewards
 //   Texture2D/UIMain/Star, Box, BoxLid
 //   Texture2D/Effect/box_di, boxgai (red gift box and lid), box_di_green, box_gai_green
 //   Texture2D/Backdrop/Sky
@@ -37,6 +38,7 @@ std::shared_ptr<eng::Texture> PaintModelIcon(eng::Resources& resources, std::str
 
 // The fixed pictures, one function each (sizes in the .cpp; tests check them).
 std::shared_ptr<eng::Texture> DrawStar();
+std::shared_ptr<eng::Texture> DrawDiamond();
 // Red paper by default (platform gifts); green for role gifts.
 std::shared_ptr<eng::Texture> DrawGiftBox(bool green = false);
 std::shared_ptr<eng::Texture> DrawGiftBoxLid(bool green = false);

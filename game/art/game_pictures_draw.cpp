@@ -63,6 +63,40 @@ std::shared_ptr<eng::Texture> DrawStar() {
     return p.ToTexture();
 }
 
+std::shared_ptr<eng::Texture> DrawDiamond() {
+    PicturePainter p(256, 256);
+    // The pickup's gem seen from the side: a table, three crown facets, three pavilion facets,
+    // in the pickup's cyan, so the counter shows what the ball collects.
+    const glm::vec2 tableL{82, 48}, tableR{174, 48}, girdleL{22, 104}, girdleR{234, 104};
+    const glm::vec2 footL{100, 104}, footR{156, 104}, tip{128, 226};
+    const Shape body = Shape::Polygon({tableL, tableR, girdleR, tip, girdleL});
+    p.Draw(body.Grown(9), Paint::Solid(Rgb(0x0E5A73)));
+    struct Facet {
+        std::vector<glm::vec2> corners;
+        std::uint32_t light, dark;
+    };
+    const Facet facets[] = {
+        {{tableL, tableR, footR, footL}, 0xE4FCFF, 0x9AF0FF},
+        {{girdleL, tableL, footL}, 0xA6F2FF, 0x6FDDF2},
+        {{tableR, girdleR, footR}, 0x6FDDF2, 0x35B9D6},
+        {{girdleL, footL, tip}, 0x4CCBE6, 0x1F94B5},
+        {{footL, footR, tip}, 0x7FE8FA, 0x2FB0D0},
+        {{footR, girdleR, tip}, 0x2AA3C4, 0x11708F},
+    };
+    for (const Facet& f : facets) {
+        const Shape facet = Shape::Polygon(f.corners) & body;
+        p.Draw(facet, Paint::Vertical(48, Rgb(f.light), 226, Rgb(f.dark)));
+    }
+    // Bright edges between the facets.
+    const glm::vec4 edge = Alpha(kWhite, 0.55f);
+    for (const auto& [a, b] : {std::pair{girdleL, girdleR}, std::pair{tableL, footL}, std::pair{tableR, footR},
+                               std::pair{footL, tip}, std::pair{footR, tip}})
+        p.DrawClipped(Shape::Capsule(a, b, 1.5f), body, Paint::Solid(edge));
+    p.Draw(Shape::Ellipse({110, 70}, {16, 8}), Paint::Solid(Alpha(kWhite, 0.85f)), 3);
+    p.Draw(Shape::Star({186, 62}, 4, 22, 5), Paint::Solid(Alpha(kWhite, 0.95f)), 1.5f);
+    return p.ToTexture();
+}
+
 std::shared_ptr<eng::Texture> DrawGiftBox(bool green) {
     PicturePainter p(256, 256);
     const Shape body = Shape::RoundedRect({30, 44}, {226, 236}, 18);

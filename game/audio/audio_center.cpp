@@ -9,7 +9,7 @@
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "game/data/util.h"
-#include "game/gameplay/game_manager.h"
+#include "game/level/lane_controller.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ void AudioCenter::OnAwake() {
 void AudioCenter::OnStart() {
     if (instance != this) return;
     // A controller that starts after this centre loads the effects itself on its first frame.
-    if (GameManager::instance) GameManager::instance->AudioInit();
+    if (LaneController::current) LaneController::current->AudioInit();
 }
 
 void AudioCenter::OnDestroy() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/number_text.h"
 #include "engine/core/services.h"
 #include "engine/resources/resources.h"
 #include "game/data/platform_form.h"
@@ -31,7 +32,7 @@ std::optional<double> NumberOf(const OrderedJson& v) {
     std::string_view s = Trim(v.get_ref<const std::string&>());
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     double out = 0.0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    const auto [end, ec] = eng::ParseDouble(s.data(), s.data() + s.size(), out);
     if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
     return out;
 }

@@ -4,9 +4,9 @@
 #include "engine/core/log.h"
 #include "engine/core/services.h"
 #include "engine/routine/routine_scheduler.h"
+#include "game/core/event_manager.h"
+#include "game/core/x_singleton.h"
 #include "game/data/player_local_data.h"
-#include "game/level/x_singleton.h"
-#include "game/ui/event_manager.h"
 
 namespace {
 

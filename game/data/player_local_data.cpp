@@ -8,8 +8,8 @@
 #include "engine/core/log.h"
 #include "engine/core/services.h"
 #include "engine/prefs/pref_store.h"
+#include "game/core/x_singleton.h"
 #include "game/data/pref_keys.h"
-#include "game/level/x_singleton.h"
 
 namespace {
 
@@ -31,12 +31,6 @@ eng::DateTime Now() {
     return eng::SystemClock().Now();
 }
 
-std::string BackupKey(std::string_view key) {
-    std::string backup(key);
-    backup += PrefKeys::BackupSuffix;
-    return backup;
-}
-
 // The text under key; nullopt when absent or empty, which every loader treats as "never saved".
 // A key holding a number (written by something else) comes back as its decimal text, so the
 // caller's check refuses it and keeps it in the backup.
@@ -53,10 +47,12 @@ std::optional<std::string> ReadStored(eng::PrefStore& store, std::string_view ke
 
 void KeepBadText(eng::PrefStore& store, std::string_view key, const std::string& text,
                  std::string_view why, std::string_view fallback) {
-    const std::string backup = BackupKey(key);
-    store.SetString(backup, text);
+    const KeptAside kept = KeepAside(store, key, text);
+    const std::string where = kept.key.empty()
+                                  ? std::string("Every backup key is taken, so it is not kept")
+                                  : Cat("The stored text is kept under \"", kept.key, '"');
     Log::Error(Cat("PlayerLocalData: \"", key, "\" cannot be read (", why, "); using ", fallback,
-                   " instead. The stored text is kept under \"", backup, "\""));
+                   " instead. ", where));
 }
 
 template <class Record>

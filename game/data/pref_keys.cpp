@@ -1,7 +1,11 @@
 #include "game/data/pref_keys.h"
 
 #include <array>
+#include <optional>
+#include <utility>
 
+#include "engine/core/log.h"
+#include "engine/prefs/pref_store.h"
 #include "game/data/local_records.h"
 #include "game/data/player_local_data.h"
 
@@ -102,4 +106,50 @@ const PrefKeyInfo* FindPrefKey(std::string_view key) {
         }
     }
     return nullptr;
+}
+
+std::array<std::string, PrefKeys::BackupCount> PrefKeys::BackupKeys(std::string_view key) {
+    std::array<std::string, BackupCount> keys;
+    for (std::size_t i = 0; i < BackupCount; ++i) {
+        keys[i] = eng::Cat(key, BackupSuffix);
+        if (i > 0) keys[i] += std::to_string(i + 1);
+    }
+    return keys;
+}
+
+KeptAside KeepAside(eng::PrefStore& store, std::string_view key, std::string_view text) {
+    for (const std::string& backup : PrefKeys::BackupKeys(key)) {
+        if (!store.HasKey(backup)) {
+            store.SetString(backup, text);
+            return {backup, false};
+        }
+        if (store.StoredText(backup) == text) return {backup, true};
+    }
+    return {"", false};
+}
+
+int ReadIntKey(eng::PrefStore& store, std::string_view key, int fallback) {
+    const int value = store.GetInt(key, fallback);
+    // Only a read that gave the fallback can have met something else under the key.
+    if (value != fallback || !store.HasKey(key) || store.GetInt(key, ~fallback) == value) {
+        return value;
+    }
+    const std::optional<std::string> text = store.StoredText(key);
+    if (!text) return fallback;
+    const KeptAside kept = KeepAside(store, key, *text);
+    if (kept.already) return fallback;
+    std::string shown = text->substr(0, 60);
+    if (shown.size() < text->size()) shown += "...";
+    if (kept.key.empty()) {
+        static bool full = false;
+        if (std::exchange(full, true)) return fallback;
+        eng::Log::Error(eng::Cat("prefs: \"", key, "\" holds \"", shown,
+                                 "\", not a number the game can read; reading ", fallback,
+                                 ". Every backup key is taken, so this value is not kept"));
+        return fallback;
+    }
+    eng::Log::Error(eng::Cat("prefs: \"", key, "\" holds \"", shown,
+                             "\", not a number the game can read; reading ", fallback,
+                             ". The stored value is kept under \"", kept.key, "\""));
+    return fallback;
 }

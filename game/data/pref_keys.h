@@ -2,12 +2,17 @@
 // Every key the game keeps in the preference store, with the value a reader gets while the key
 // is absent. Util reads its names and defaults from here, and the prefs tool answers `get` for
 // an absent key from the same table, so the two cannot drift apart.
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "engine/core/date_time.h"
+
+namespace eng {
+class PrefStore;
+}
 
 struct IntPrefKey {
     std::string_view name;
@@ -59,8 +64,11 @@ struct PrefKeys {
     static constexpr TextPrefKey FirstOpenAppTime{"FirstOpenAppTime"};
     static constexpr TextPrefKey DailyFirstOpenTime{"DailyFirstOpenTime"};
 
-    // A stored text the game could not read is copied here before anything replaces it.
+    // A stored text the game could not read is copied here before anything replaces it; a
+    // later, different one goes to ".bad2", then ".bad3" (see KeepAside).
     static constexpr std::string_view BackupSuffix = ".bad";
+    static constexpr std::size_t BackupCount = 3;
+    static std::array<std::string, BackupCount> BackupKeys(std::string_view key);
 
     // prefix + id, e.g. ("ITEM", 101) -> "ITEM101".
     static std::string Composed(std::string_view prefix, int id);
@@ -96,3 +104,17 @@ std::span<const PrefKeyInfo> KnownPrefKeys();
 // The entry for `key`: an exact name, or a composed prefix followed by a decimal id with no
 // sign and no leading zeros ("ITEM101", not "ITEM0101"). Null when the game never reads it.
 const PrefKeyInfo* FindPrefKey(std::string_view key);
+
+struct KeptAside {
+    std::string key;  // where the text is now kept; empty when every backup key is taken
+    bool already;     // it was kept there before, by an earlier read
+};
+
+// Copies `text` to the first free backup key of `key`, never over an earlier copy: a player's
+// lost value may sit in the first one. A text some backup already holds is not copied again.
+KeptAside KeepAside(eng::PrefStore& store, std::string_view key, std::string_view text);
+
+// The number under `key`. A value there the game cannot read as one (a text, a number wider
+// than 32 bits) reads as `fallback`, and is logged and kept aside the first time it is seen, as
+// the next write replaces it.
+int ReadIntKey(eng::PrefStore& store, std::string_view key, int fallback);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 #include "engine/core/clock.h"
 #include "engine/prefs/memory_pref_store.h"
@@ -19,11 +20,6 @@ constexpr const char* kUsage =
 // The store cannot list its keys, so composed keys are probed over this id range: the
 // catalogs use 101.. for roles and 201.. for platform skins.
 constexpr int kMaxProbedId = 999;
-
-// Keys whose unreadable text PlayerLocalData keeps under key + ".bad".
-constexpr TextPrefKey kBackedUp[] = {PrefKeys::ItemLocalData, PrefKeys::SevenDayInfo,
-                                     PrefKeys::OnlineLocalInfo, PrefKeys::FirstOpenAppTime,
-                                     PrefKeys::DailyFirstOpenTime};
 
 std::optional<int> ParseInt(const std::string& text) {
     int value = 0;
@@ -68,30 +64,47 @@ std::string Escaped(const std::string& text) {
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            default: out += c;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
 }
 
 int List(eng::PrefStore& store, std::ostream& out) {
+    std::vector<std::string> backups;
     auto show = [&](const std::string& key) {
-        if (auto value = Stored(store, key)) out << key << '\t' << Escaped(*value) << '\n';
+        auto value = Stored(store, key);
+        if (value) out << key << '\t' << Escaped(*value) << '\n';
+        return value.has_value();
     };
     for (const PrefKeyInfo& info : KnownPrefKeys()) {
         if (!info.composed) {
             show(std::string(info.name));
+            for (std::string& backup : PrefKeys::BackupKeys(info.name))
+                backups.push_back(std::move(backup));
             continue;
         }
-        for (int id = 0; id <= kMaxProbedId; ++id) show(PrefKeys::Composed(info.name, id));
+        for (int id = 0; id <= kMaxProbedId; ++id) {
+            const std::string key = PrefKeys::Composed(info.name, id);
+            if (!show(key)) continue;
+            for (std::string& backup : PrefKeys::BackupKeys(key))
+                backups.push_back(std::move(backup));
+        }
     }
-    for (const TextPrefKey& key : kBackedUp) {
-        show(std::string(key.name) + std::string(PrefKeys::BackupSuffix));
-    }
+    for (const std::string& backup : backups) show(backup);
     return 0;
 }
 
@@ -128,7 +141,8 @@ int Get(eng::PrefStore& store, const eng::Clock& clock, const std::string& key, 
     const std::string text = Stored(store, key).value_or(std::string());
     if (auto why = Problem(*info, text)) {
         out << info->FallbackText(now) << '\n';
-        err << "skyhop-sim prefs: \"" << key << "\" holds \"" << text << "\", which the game cannot "
+        err << "skyhop-sim prefs: \"" << key << "\" holds \"" << text
+            << "\", which the game cannot "
             << "read (" << *why << "); it uses this instead\n";
         return 0;
     }
@@ -225,13 +239,17 @@ std::optional<PrefsRequest> ParsePrefsArgs(const std::vector<std::string>& args,
     return std::nullopt;
 }
 
-int ExecutePrefsCommand(const PrefsRequest& request, eng::PrefStore& store,
-                        const eng::Clock& clock, std::ostream& out, std::ostream& err) {
+int ExecutePrefsCommand(const PrefsRequest& request, eng::PrefStore& store, const eng::Clock& clock,
+                        std::ostream& out, std::ostream& err) {
     switch (request.verb) {
-        case PrefsRequest::Verb::List: return List(store, out);
-        case PrefsRequest::Verb::Get: return Get(store, clock, request.key, out, err);
-        case PrefsRequest::Verb::Set: return Set(store, request.key, request.value, err);
-        case PrefsRequest::Verb::Keys: return Keys(clock, out);
+        case PrefsRequest::Verb::List:
+            return List(store, out);
+        case PrefsRequest::Verb::Get:
+            return Get(store, clock, request.key, out, err);
+        case PrefsRequest::Verb::Set:
+            return Set(store, request.key, request.value, err);
+        case PrefsRequest::Verb::Keys:
+            return Keys(clock, out);
     }
     return 2;
 }

@@ -15,9 +15,9 @@
 #include "engine/scene/node.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/text.h"
+#include "game/core/event_manager.h"
+#include "game/core/x_singleton.h"
 #include "game/data/pref_keys.h"
-#include "game/level/x_singleton.h"
-#include "game/ui/event_manager.h"
 
 namespace {
 
@@ -36,12 +36,12 @@ eng::PrefStore* Store(std::string_view key) {
 
 int ReadInt(const IntPrefKey& key) {
     eng::PrefStore* store = Store(key.name);
-    return store ? store->GetInt(key.name, key.fallback) : key.fallback;
+    return store ? ReadIntKey(*store, key.name, key.fallback) : key.fallback;
 }
 
 int ReadFlag(std::string_view key) {
     eng::PrefStore* store = Store(key);
-    return store ? store->GetInt(key, 0) : 0;
+    return store ? ReadIntKey(*store, key, 0) : 0;
 }
 
 void Flush(eng::PrefStore& store, std::string_view key) {

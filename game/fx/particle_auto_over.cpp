@@ -3,9 +3,9 @@
 #include "engine/core/log.h"
 #include "engine/render/particle_system.h"
 #include "engine/scene/node.h"
+#include "game/core/event_manager.h"
+#include "game/core/x_singleton.h"
 #include "game/level/obj_effect_manager.h"
-#include "game/level/x_singleton.h"
-#include "game/ui/event_manager.h"
 
 void ParticleAutoOver::OnStart() {
     std::vector<eng::ParticleSystem*> found;

@@ -4,8 +4,8 @@
 #include "engine/core/screen.h"
 #include "engine/core/services.h"
 #include "engine/core/time.h"
-#include "game/level/x_singleton.h"
-#include "game/ui/event_manager.h"
+#include "game/core/event_manager.h"
+#include "game/core/x_singleton.h"
 
 void ScaleResolution::OnStart() {
     XSingleton<EventManager>::Instance().AddListening(

@@ -5,7 +5,7 @@
 #include <array>
 
 #include "engine/scene/component.h"
-#include "game/ui/event_params.h"
+#include "game/core/event_params.h"
 
 class ScaleResolution : public eng::Component {
 public:

@@ -15,19 +15,19 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/audio/audio_center.h"
+#include "game/core/event_manager.h"
+#include "game/core/x_singleton.h"
 #include "game/data/platform_form.h"
 #include "game/data/player_local_data.h"
 #include "game/data/pref_keys.h"
 #include "game/data/role_form.h"
 #include "game/data/util.h"
+#include "game/gameplay/ui_main.h"
 #include "game/host/skarro_ad_manager.h"
 #include "game/level/game_helper.h"
 #include "game/level/level_form.h"
 #include "game/level/platform.h"
 #include "game/level/small_pool.h"
-#include "game/level/x_singleton.h"
-#include "game/ui/event_manager.h"
-#include "game/ui/ui_main.h"
 #include "game/ui/ui_manager.h"
 
 namespace {
@@ -188,7 +188,7 @@ void GameManager::CheckIfPlayerFirstPlay() {
         IsPlayerFirstPlay = false;
         return;
     }
-    const int value = prefs->GetInt(PrefKeys::FirstPlay.name, PrefKeys::FirstPlay.fallback);
+    const int value = ReadIntKey(*prefs, PrefKeys::FirstPlay.name, PrefKeys::FirstPlay.fallback);
     IsPlayerFirstPlay = value == 0;
     if (value == 0) {
         // A device that already passed level 1 (an older install) is no new player.

@@ -32,7 +32,7 @@
 #include "game/level/lane_controller.h"
 #include "game/level/run_modes.h"
 #include "game/level/teaching_manager.h"
-#include "game/ui/event_params.h"
+#include "game/core/event_params.h"
 
 namespace eng {
 class Camera;
@@ -167,7 +167,7 @@ public:
     // Replaces the role model under the ball; children on render layer 1 stay.
     void ChangeRole(int idx);
     // Loads the game's sound effects; the sound centre calls it on its first frame.
-    void AudioInit();
+    void AudioInit() override;
     // Reads and writes "FirstPlay"; sets IsPlayerFirstPlay.
     void CheckIfPlayerFirstPlay();
 
@@ -264,6 +264,9 @@ public:
 
 private:
     eng::Routine HideSplashRoutine();
+    // Flies the carrier sideways to `target`'s drop point (x = 0 without one) over `seconds`,
+    // following the platform while it moves.
+    void StartAutoJumpDrop(eng::Node& carrier, Platform* target, float seconds);
     // The buff effect node of `slot`, instantiated under its anchor when it does not exist.
     eng::Node* BuffEffectNode(eng::NodeRef& slot, const char* path, const eng::NodeRef& anchor);
     void SetGauge(float fill, const std::string& caption);

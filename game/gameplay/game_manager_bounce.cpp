@@ -43,13 +43,12 @@ void GameManager::PlayerMove() {
         .SetLoops(2, eng::LoopType::Yoyo);
 
     if (mAutoJumpSteps > 0) {
-        float targetX = 0.0f;
-        if (mAutoJumpSteps == 1) {
+        Platform* next = nullptr;
+        if (mAutoJumpSteps == 1)
             EndAutoJump();
-        } else if (Platform* next = GetNextPlatform()) {
-            targetX = next->GetAutoJumpDropX();
-        }
-        eng::Tween::MoveX(carrier, targetX, 2.0f * d);
+        else
+            next = GetNextPlatform();
+        StartAutoJumpDrop(*carrier, next, 2.0f * d);
     }
 
     glm::vec3 p = carrier->position();
@@ -65,6 +64,26 @@ void GameManager::PlayerMove() {
                             ScalePlatforms();
                             PlayerMove();
                         });
+}
+
+void GameManager::StartAutoJumpDrop(eng::Node& carrier, Platform* target, float seconds) {
+    // The drop point is read again every frame: a moving platform slides on during the
+    // flight, and a drop point taken at take-off would be off the pad by landing.
+    const eng::NodeRef carrierRef = &carrier;
+    const eng::Ref<Platform> targetRef(target);
+    const float fromX = carrier.position().x;
+    float lastX = target ? target->GetAutoJumpDropX() : 0.0f;
+    eng::Tween::To([] { return 0.0f; },
+                   [carrierRef, targetRef, fromX, lastX](float progress) mutable {
+                       eng::Node* c = carrierRef.get();
+                       if (!c) return;
+                       if (const Platform* p = targetRef.get()) lastX = p->GetAutoJumpDropX();
+                       glm::vec3 pos = c->position();
+                       pos.x = fromX + (lastX - fromX) * progress;
+                       c->SetPosition(pos);
+                   },
+                   1.0f, seconds)
+        .SetTarget(&carrier);
 }
 
 void GameManager::OnUpdate() {

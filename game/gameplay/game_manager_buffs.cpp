@@ -8,6 +8,8 @@
 #include "engine/scene/templates.h"
 #include "engine/ui/text.h"
 #include "game/audio/audio_center.h"
+#include "game/core/event_manager.h"
+#include "game/core/x_singleton.h"
 #include "game/data/util.h"
 #include "game/fx/particle_auto_over.h"
 #include "game/gameplay/game_manager.h"
@@ -16,8 +18,6 @@
 #include "game/level/global_form.h"
 #include "game/level/obj_effect_manager.h"
 #include "game/level/platform.h"
-#include "game/level/x_singleton.h"
-#include "game/ui/event_manager.h"
 
 namespace {
 

@@ -19,14 +19,14 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/audio/audio_center.h"
+#include "game/core/event_manager.h"
+#include "game/core/x_singleton.h"
 #include "game/data/util.h"
 #include "game/gameplay/game_manager.h"
 #include "game/level/game_helper.h"
 #include "game/level/item_type.h"
 #include "game/level/obj_effect_manager.h"
 #include "game/level/platform.h"
-#include "game/level/x_singleton.h"
-#include "game/ui/event_manager.h"
 
 namespace {
 

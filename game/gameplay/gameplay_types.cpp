@@ -11,7 +11,7 @@
 #include "engine/ui/text.h"
 #include "game/gameplay/effect_rotate.h"
 #include "game/gameplay/game_manager.h"
-#include "game/ui/ui_main.h"
+#include "game/gameplay/ui_main.h"
 
 namespace eng {
 

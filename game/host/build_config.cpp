@@ -33,13 +33,20 @@ std::shared_ptr<const BuildConfig> BuildConfigFromJson(const eng::Json& json,
 }
 
 std::shared_ptr<const BuildConfig> LoadBuildConfig(std::string_view path) {
+    static constexpr std::string_view kWithout =
+        "; the bridge runs without one (no analytics, no shown ads)";
     eng::Resources* res = eng::svc().resources;
-    const auto json = res ? res->LoadJson(path) : nullptr;
-    if (!json) {
-        eng::Log::Error(eng::Cat("BuildConfig \"", path,
-                                 "\" not found under the asset root; "
-                                 "the bridge runs without one (no analytics, no shown ads)"));
+    const std::optional<std::string> text = res ? res->LoadText(path) : std::nullopt;
+    if (!text) {
+        eng::Log::Error(
+            eng::Cat("BuildConfig \"", path, "\" not found under the asset root", kWithout));
         return nullptr;
     }
-    return BuildConfigFromJson(*json, path);
+    const eng::Json json = eng::Json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    if (json.is_discarded()) {
+        eng::Log::Error(eng::Cat("BuildConfig \"", path, "\" is ",
+                                 text->empty() ? "empty" : "not valid JSON", kWithout));
+        return nullptr;
+    }
+    return BuildConfigFromJson(json, path);
 }

@@ -6,10 +6,10 @@
 #include "engine/resources/resources.h"
 #include "engine/routine/routine_scheduler.h"
 #include "game/audio/audio_center.h"
+#include "game/core/event_manager.h"
+#include "game/core/x_singleton.h"
 #include "game/host/ad_result.h"
 #include "game/host/ssp_manager.h"
-#include "game/level/x_singleton.h"
-#include "game/ui/event_manager.h"
 
 namespace {
 

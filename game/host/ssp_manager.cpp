@@ -205,11 +205,16 @@ bool SSPManager::IsInterstitialLoaded() {
     return HostReady("isInterstitialLoaded") && AndroidJo->CallBool("isInterstitialLoaded");
 }
 
+bool SSPManager::HasPlatform() {
+    if (BuildConfigAgent) return true;
+    // Said once: every ad screen asks again, and the reason stays the same.
+    if (!mWarnedNoPlatform) eng::Log::Error(kNoPlatform);
+    mWarnedNoPlatform = true;
+    return false;
+}
+
 void SSPManager::ShowInterstitial() {
-    if (!BuildConfigAgent) {
-        eng::Log::Error(kNoPlatform);
-        return;
-    }
+    if (!HasPlatform()) return;
     if (HostReady("showInterstitialAd")) AndroidJo->Call("showInterstitialAd");
 }
 
@@ -222,10 +227,7 @@ bool SSPManager::IsRewardLoaded() {
 }
 
 void SSPManager::ShowRewarded() {
-    if (!BuildConfigAgent) {
-        eng::Log::Error(kNoPlatform);
-        return;
-    }
+    if (!HasPlatform()) return;
     if (HostReady("showRewardAd")) AndroidJo->Call("showRewardAd");
 }
 

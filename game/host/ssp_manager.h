@@ -118,10 +118,13 @@ private:
     void GetAndroidJo();
     Backdrop* BgScript();
     bool HostReady(const char* method);
+    // False (logged once per bridge) without a build configuration: no ad may be shown.
+    bool HasPlatform();
     void RegisterCallbacks();
     void UnregisterCallbacks();
     void ChooseChannel();
 
     std::string mReceiverNode;  // the node name the callbacks were registered under
     bool mWarnedNoHost = false;
+    bool mWarnedNoPlatform = false;
 };

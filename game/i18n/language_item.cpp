@@ -4,9 +4,9 @@
 #include "engine/scene/node.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "game/core/event_manager.h"
+#include "game/core/x_singleton.h"
 #include "game/i18n/language_manager.h"
-#include "game/level/x_singleton.h"
-#include "game/ui/event_manager.h"
 
 LanguageItem::~LanguageItem() {
     // A node freed without its OnDestroy (a scene torn down whole) must not leave a dangling

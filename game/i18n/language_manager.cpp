@@ -7,9 +7,9 @@
 #include "engine/scene/scene.h"
 #include "engine/text/arabic_shaper.h"
 #include "engine/ui/text.h"
+#include "game/core/event_manager.h"
+#include "game/core/x_singleton.h"
 #include "game/data/util.h"
-#include "game/level/x_singleton.h"
-#include "game/ui/event_manager.h"
 #include "game/ui/ui_base.h"
 
 namespace {

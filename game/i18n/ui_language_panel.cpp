@@ -1,9 +1,9 @@
 #include "game/i18n/ui_language_panel.h"
 
 #include "engine/core/log.h"
+#include "game/core/event_manager.h"
+#include "game/core/x_singleton.h"
 #include "game/i18n/language_manager.h"
-#include "game/level/x_singleton.h"
-#include "game/ui/event_manager.h"
 
 UILanguagePanel::~UILanguagePanel() {
     if (mListening)

@@ -45,7 +45,7 @@ int GameHelper::ENDLESS_LEVEL() {
         eng::Log::Error("GameHelper: no preference store in svc(); the level reads as 1");
         return PrefKeys::EndlessLevel.fallback;
     }
-    return prefs->GetInt(PrefKeys::EndlessLevel.name, PrefKeys::EndlessLevel.fallback);
+    return ReadIntKey(*prefs, PrefKeys::EndlessLevel.name, PrefKeys::EndlessLevel.fallback);
 }
 
 void GameHelper::SetENDLESS_LEVEL(int level) {

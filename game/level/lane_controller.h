@@ -1,8 +1,8 @@
 #pragma once
-// What the level code (rules, platforms, tutorial layouts, fog, upgrades, camera follow) needs
-// of the run controller. GameManager derives from it, so the static run counters read as
-// GameManager::mSteps and the fields below are GameManager's own; the level code reaches the
-// controller through `current` and never includes the controller's header.
+// What the level code (rules, platforms, tutorial layouts, fog, upgrades, camera follow) and the
+// sound centre need of the run controller. GameManager derives from it, so the static run counters
+// read as GameManager::mSteps and the fields below are GameManager's own; the level code reaches
+// the controller through `current` and never includes the controller's header.
 //
 // The controller sets `current = this` when it is created (the first one wins) and the
 // destructor clears it, so a destroyed controller is never reached.
@@ -68,6 +68,9 @@ public:
     virtual void AddSinglePlatform(Platform* p) = 0;
     // Shows `diamond` in the HUD's diamond text.
     virtual void RefreshDiamondText() = 0;
+    // Loads the run's sound effects into AudioCenter's ids; the sound centre calls it on its
+    // first frame.
+    virtual void AudioInit() = 0;
 
     // Once per run, at the start of the first bounce with StepNum >= 450, starts clearing the
     // fog (UpgradeManager::ClearFog) and sets HasbeenFog.

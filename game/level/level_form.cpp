@@ -12,6 +12,8 @@
 namespace {
 
 constexpr std::string_view kWhat = "Form/InitialLevel";
+constexpr std::string_view kAllRandom =
+    "; no rows, so every level is laid out at random from its first row";
 
 // A number member; a missing one reads as 0, anything else is logged and read as 0 too.
 double Number(const eng::Json& row, const char* key, const std::string& member) {
@@ -49,16 +51,27 @@ void LevelForm::ReadForm() {
         return;
     }
     const std::optional<std::string> text = res->LoadText(kPath);
-    ReadText(text ? std::string_view(*text) : std::string_view());
+    if (text) {
+        ReadText(*text);
+    } else {
+        eng::Log::Warning(eng::Cat(kWhat, ": not found under the asset root", kAllRandom));
+    }
     res->UnloadUnused();
 }
 
 void LevelForm::ReadText(std::string_view text) {
     mLevelDict.clear();
-    if (text.empty()) return;
+    if (text.empty()) {
+        eng::Log::Warning(eng::Cat(kWhat, ": the file is empty", kAllRandom));
+        return;
+    }
     const std::optional<eng::Json> json = eng::ParseJson(text, kWhat);
-    if (!json) return;  // logged by the parser; every level is random from its first row
-    if (!json->is_object()) return;
+    if (!json) return;  // logged by the parser
+    if (!json->is_object()) {
+        eng::Log::Warning(
+            eng::Cat(kWhat, ": expected an object of rows, got ", json->type_name(), kAllRandom));
+        return;
+    }
 
     std::map<int, StepInfo> rows;
     for (const auto& [member, value] : json->items()) {

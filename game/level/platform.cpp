@@ -12,6 +12,8 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/templates.h"
 #include "engine/tween/tween.h"
+#include "game/core/event_manager.h"
+#include "game/core/x_singleton.h"
 #include "game/data/platform_form.h"
 #include "game/data/util.h"
 #include "game/level/game_helper.h"
@@ -20,8 +22,6 @@
 #include "game/level/obj_platform_manager.h"
 #include "game/level/small_pool.h"
 #include "game/level/upgrade_manager.h"
-#include "game/level/x_singleton.h"
-#include "game/ui/event_manager.h"
 
 namespace {
 
@@ -410,6 +410,15 @@ void Platform::RescaleItem(float parentScale) {
 void Platform::ChangePlatform(const EventParams*) {
     const int id = Util::GetPlatformIdx();
     const ItemInfo* row = PlatformForm::GetPlatformInfoByID(id);
+    if (!row && id != kDefaultSkin) {
+        // A pad without a skin is invisible; every platform asks, so say it once per value.
+        if (sUnknownSkinReported != id)
+            eng::Log::Warning(eng::Cat("Platform: stored skin ", id,
+                                       " is not in Form/PlatformForm; wearing skin ", kDefaultSkin,
+                                       " (the stored choice is kept)"));
+        sUnknownSkinReported = id;
+        row = PlatformForm::GetPlatformInfoByID(kDefaultSkin);
+    }
     if (!row) {
         eng::Log::Error(eng::Cat("Platform: skin ", id,
                                  " is not in Form/PlatformForm; the platform keeps its skin"));

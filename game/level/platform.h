@@ -29,6 +29,10 @@ class Platform : public eng::Component {
 public:
     // Index the next main platform receives; back to 1 when a run is prepared.
     static inline int Index = 1;
+    // Worn when the stored skin is not in the catalog (the stored value is left alone).
+    static constexpr int kDefaultSkin = 201;
+    // The unknown stored skin last reported (0: none), so the warning is not repeated.
+    static inline int sUnknownSkinReported = 0;
     // How far behind the main camera (in z) a platform recycles.
     static constexpr float kRecycleBehindCamera = 5.0f;
 

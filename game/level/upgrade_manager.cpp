@@ -14,7 +14,7 @@
 #include "engine/tween/tween.h"
 #include "game/data/pref_keys.h"
 #include "game/data/util.h"
-#include "game/fx/decor_element_order.h"
+#include "game/level/decor_element_order.h"
 #include "game/level/lane_controller.h"
 #include "game/level/smooth_camera_2d.h"
 
@@ -50,7 +50,7 @@ void UpgradeManager::OnDestroy() {
 
 int UpgradeManager::level() {
     eng::PrefStore* prefs = eng::svc().prefs;
-    int raw = prefs ? prefs->GetInt(PrefKeys::UpgradeLevel.name, PrefKeys::UpgradeLevel.fallback)
+    int raw = prefs ? ReadIntKey(*prefs, PrefKeys::UpgradeLevel.name, PrefKeys::UpgradeLevel.fallback)
                     : PrefKeys::UpgradeLevel.fallback;
     if (raw < 0) {
         // Would index the pieces before the first one.

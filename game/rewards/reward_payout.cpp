@@ -3,7 +3,7 @@
 #include "engine/scene/node.h"
 #include "game/data/util.h"
 #include "game/gameplay/game_manager.h"
-#include "game/ui/ui_main.h"
+#include "game/gameplay/ui_main.h"
 
 int PayDiamonds(int amount) {
     GameManager* gm = GameManager::instance;

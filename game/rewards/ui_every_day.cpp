@@ -58,7 +58,7 @@ void UIEveryDay::OnAwake() {
     Handler("OnGetGift", [this] { OnGetGift(); });
     Handler("OnBtnClose", [this] { OnBtnClose(); });
     // The offered day is fixed when the screen is made.
-    Level = Prefs() ? Prefs()->GetInt(PrefKeys::EveryDayGiftLevel.name, 0) : 0;
+    Level = Prefs() ? ReadIntKey(*Prefs(), PrefKeys::EveryDayGiftLevel.name, 0) : 0;
     if (CalculationTime(Now())) {
         UpEveryDayGift();
     } else {

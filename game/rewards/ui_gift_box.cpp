@@ -8,11 +8,11 @@
 #include "engine/resources/resources.h"
 #include "engine/scene/node.h"
 #include "game/audio/audio_center.h"
+#include "game/core/event_manager.h"
+#include "game/core/x_singleton.h"
 #include "game/data/platform_form.h"
 #include "game/data/role_form.h"
 #include "game/data/util.h"
-#include "game/level/x_singleton.h"
-#include "game/ui/event_manager.h"
 #include "game/ui/ui_manager.h"
 
 namespace {
@@ -36,7 +36,9 @@ void UIGiftBox::OnAwake() {
 }
 
 void UIGiftBox::Init(const UIParams* params) {
+    // Each opening says its own mode: a task box after a calendar box must move its track.
     CloseCallback = nullptr;
+    DontNext = false;
     if (!params) {
         eng::Log::Error("UIGiftBox: opened without an item");
         m_CurrItem = {};
@@ -44,15 +46,18 @@ void UIGiftBox::Init(const UIParams* params) {
     }
     m_IsRedBox = params->Get<bool>(0);
     const int id = params->Get<int>(1);
-    const ItemInfo* row = m_IsRedBox ? PlatformForm::GetPlatformInfoByID(id) : RoleForm::GetRoleInfoByID(id);
+    const ItemInfo* row =
+        m_IsRedBox ? PlatformForm::GetPlatformInfoByID(id) : RoleForm::GetRoleInfoByID(id);
     if (!row) eng::Log::Error("UIGiftBox: no catalog row for item " + std::to_string(id));
     m_CurrItem = row ? *row : ItemInfo{};
 }
 
 void UIGiftBox::OnAppear() {
     UIBase::OnAppear();
-    const std::string_view box = m_IsRedBox ? "Texture2D/Effect/box_di" : "Texture2D/Effect/box_di_green";
-    const std::string_view lid = m_IsRedBox ? "Texture2D/Effect/boxgai" : "Texture2D/Effect/box_gai_green";
+    const std::string_view box =
+        m_IsRedBox ? "Texture2D/Effect/box_di" : "Texture2D/Effect/box_di_green";
+    const std::string_view lid =
+        m_IsRedBox ? "Texture2D/Effect/boxgai" : "Texture2D/Effect/box_gai_green";
     SetPicture(m_ImageBox1, box);
     SetPicture(m_ImageBox2, box);
     SetPicture(m_ImageBox3, box);
@@ -132,7 +137,8 @@ void UIGiftBox::DisAppear() {
     if (!IsAppear()) return;
     UIBase::DisAppear();
     XSingleton<EventManager>::Instance().SendListening(EventEnum::RefreshTaskUI);
-    for (auto* image : {&m_ImageItem, &m_ImageBox1, &m_ImageBox2, &m_ImageBox3, &m_ImageGai1, &m_ImageGai2}) {
+    for (auto* image :
+         {&m_ImageItem, &m_ImageBox1, &m_ImageBox2, &m_ImageBox3, &m_ImageGai1, &m_ImageGai2}) {
         if (*image) (*image)->sprite = nullptr;
     }
     if (eng::Resources* resources = eng::svc().resources) resources->UnloadUnused();

@@ -1,6 +1,7 @@
 #pragma once
 // The gift box: the player taps the box open, sees the item, and equips it at once or takes it
-// with "OK". A task track's box then moves its track on; the seven-day calendar's (NoNext) does not.
+// with "OK". A task track's box then moves its track on; the seven-day calendar's (NoNext) does
+// not.
 #include <functional>
 #include <string_view>
 
@@ -24,14 +25,16 @@ public:
     eng::Ref<eng::Image> m_ImageGai1, m_ImageGai2;
     bool m_IsRedBox = false;  // platform item and red box; false: role and green box
     bool DontNext = false;
-    ItemInfo m_CurrItem;      // copy of the row; id 0 when none was found
+    ItemInfo m_CurrItem;  // copy of the row; id 0 when none was found
     std::function<void()> CloseCallback;
     eng::Ref<eng::Text> TxtTapToOpen, TxtBtnOk, TxtBtnNo;
 
-    // [0] bool platform, [1] item id. Clears the close callback.
+    // [0] bool platform, [1] item id. Clears the close callback and NoNext.
     void Init(const UIParams* params) override;
     void NoNext() { DontNext = true; }
-    void RegisterCloseCallback(std::function<void()> callback) { CloseCallback = std::move(callback); }
+    void RegisterCloseCallback(std::function<void()> callback) {
+        CloseCallback = std::move(callback);
+    }
 
     void OnAwake() override;
     void OnAppear() override;

@@ -1,11 +1,11 @@
 #include "game/rewards/ui_online_reward.h"
 
+#include "game/core/event_manager.h"
+#include "game/core/x_singleton.h"
 #include "game/data/online_time_manager.h"
 #include "game/data/player_local_data.h"
 #include "game/host/skarro_ad_manager.h"
-#include "game/level/x_singleton.h"
 #include "game/rewards/reward_payout.h"
-#include "game/ui/event_manager.h"
 
 void UIOnlineReward::OnAwake() {
     Handler("OnClickGet", [this] { OnClickGet(); });

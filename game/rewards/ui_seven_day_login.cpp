@@ -4,12 +4,12 @@
 #include "engine/core/log.h"
 #include "engine/core/services.h"
 #include "engine/scene/node.h"
+#include "game/core/event_manager.h"
+#include "game/core/x_singleton.h"
 #include "game/data/player_local_data.h"
 #include "game/data/util.h"
 #include "game/host/skarro_ad_manager.h"
-#include "game/level/x_singleton.h"
 #include "game/rewards/ui_gift_box.h"
-#include "game/ui/event_manager.h"
 #include "game/ui/ui_manager.h"
 
 namespace {
@@ -34,10 +34,17 @@ void DailyItem::Refresh(const DailyInfo* dailyInfo, int index) {
         return;
     }
     switch (dailyInfo->CurDailyState) {
-        case DailyState::Now: Show(ObjNow, true); Show(ObjNotNow, false); break;
+        case DailyState::Now:
+            Show(ObjNow, true);
+            Show(ObjNotNow, false);
+            break;
         case DailyState::Next:
-        case DailyState::Old: Show(ObjNow, false); Show(ObjNotNow, true); break;
-        case DailyState::None: break;
+        case DailyState::Old:
+            Show(ObjNow, false);
+            Show(ObjNotNow, true);
+            break;
+        case DailyState::None:
+            break;
     }
     Show(ObjGet, dailyInfo->CurDailyRewardState == DailyRewardState::Get);
     UIBase::SetLocalized(TxtDay.get(), StrDay);
@@ -118,9 +125,15 @@ void UISevenDayLogin::OnClickGet() {
         Util::SetRoleBuyByID(role);
         RecordItem(role);
         const bool lastDay = mCurDayIndex == static_cast<int>(kDayRoles.size()) - 1;
+        if (lastDay) {
+            // Both day-7 gifts are stored before any box shows: the claim is already saved, so
+            // a relaunch or a box closed some other way must not cost the platform skin.
+            Util::SetPlatBuyByID(kDaySevenPlatform);
+            RecordItem(kDaySevenPlatform);
+        }
         ShowGetRewardPanel(false, role, [this, lastDay] {
             if (lastDay) {
-                GrantDaySevenPlatform();
+                ShowGetRewardPanel(true, kDaySevenPlatform, [this] { ShowInterstitial(); });
             } else {
                 ShowInterstitial();
             }
@@ -130,23 +143,33 @@ void UISevenDayLogin::OnClickGet() {
     RefreshBtnGetState();
 }
 
-void UISevenDayLogin::GrantDaySevenPlatform() {
-    Util::SetPlatBuyByID(kDaySevenPlatform);
-    RecordItem(kDaySevenPlatform);
-    ShowGetRewardPanel(true, kDaySevenPlatform, [this] { ShowInterstitial(); });
-}
-
 void UISevenDayLogin::ShowGetRewardPanel(bool platform, int id, std::function<void()> callback) {
     UIGiftBox* box = UIManager::Instance().GetUI<UIGiftBox>();
     if (!box) {
         if (callback) callback();  // the grant is stored; carry on without the presentation
         return;
     }
+    if (box->IsAppear()) {
+        // A task track's box is up: reusing it now would drop its close and ours.
+        StartRoutine(ShowWhenBoxIsFree(platform, id, std::move(callback)));
+        return;
+    }
+    UIManager::IsOpenGiftBox = true;  // keeps the task tracks from taking the box over
     UIParams params(platform, id);
     box->Init(&params);
     box->NoNext();
     box->RegisterCloseCallback(std::move(callback));
     box->Appear(true);
+}
+
+eng::Routine UISevenDayLogin::ShowWhenBoxIsFree(bool platform, int id,
+                                                std::function<void()> callback) {
+    for (;;) {
+        co_await eng::NextFrame();
+        const UIGiftBox* box = UIManager::Instance().TryGetUI<UIGiftBox>();
+        if (!box || !box->IsAppear()) break;
+    }
+    ShowGetRewardPanel(platform, id, std::move(callback));
 }
 
 void UISevenDayLogin::ShowInterstitial() {

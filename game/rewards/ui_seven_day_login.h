@@ -2,10 +2,12 @@
 // The seven-day calendar counted from the first-open date: one role a day for six days, a role
 // and a platform skin on the seventh. A day left unclaimed is missed for good.
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/node_ref.h"
 #include "engine/ui/button.h"
@@ -19,7 +21,7 @@ public:
     int mIndex = 0;
     const DailyInfo* mDailyInfo = nullptr;
     eng::Ref<eng::Text> TxtDay;
-    std::string StrDay;  // editor-set: language key of the day label
+    std::string StrDay;           // editor-set: language key of the day label
     eng::Ref<eng::Text> TxtGift;  // optional
 
     void Refresh(const DailyInfo* dailyInfo, int index);
@@ -52,5 +54,5 @@ public:
     static long long DayIndex();
 
 private:
-    void GrantDaySevenPlatform();
+    eng::Routine ShowWhenBoxIsFree(bool platform, int id, std::function<void()> callback);
 };

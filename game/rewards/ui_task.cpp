@@ -6,12 +6,12 @@
 #include "engine/scene/node.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/rect_transform.h"
+#include "game/core/event_manager.h"
+#include "game/core/x_singleton.h"
 #include "game/data/platform_form.h"
 #include "game/data/role_form.h"
 #include "game/data/util.h"
-#include "game/level/x_singleton.h"
 #include "game/rewards/ui_gift_box.h"
-#include "game/ui/event_manager.h"
 #include "game/ui/ui_manager.h"
 
 void UITask::OnEnable() {

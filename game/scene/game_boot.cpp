@@ -7,6 +7,8 @@
 #include "engine/resources/resources.h"
 #include "engine/text/font_library.h"
 #include "game/art/game_pictures.h"
+#include "game/core/event_manager.h"
+#include "game/core/x_singleton.h"
 #include "game/data/util.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/game_scene.h"
@@ -15,10 +17,8 @@
 #include "game/i18n/language_pictures.h"
 #include "game/level/game_helper.h"
 #include "game/level/lane_controller.h"
-#include "game/level/x_singleton.h"
 #include "game/scene/game_types.h"
-#include "game/ui/event_manager.h"
-#include "game/ui/screen_types.h"
+#include "game/screens/screen_types.h"
 #include "game/ui/ui_manager.h"
 
 GameBoot::GameBoot(eng::Application& app) : mFonts(std::make_unique<eng::FontLibrary>()) {

@@ -7,13 +7,13 @@
 #include "engine/core/services.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/node.h"
+#include "game/core/event_manager.h"
+#include "game/core/x_singleton.h"
 #include "game/data/util.h"
 #include "game/gameplay/game_manager.h"
-#include "game/level/x_singleton.h"
+#include "game/i18n/screen_text.h"
 #include "game/shop/box_type.h"
 #include "game/shop/ui_money_detail.h"
-#include "game/ui/event_manager.h"
-#include "game/ui/screen_types.h"
 #include "game/ui/ui_manager.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/button.h"
+#include "game/core/event_manager.h"
+#include "game/core/x_singleton.h"
 #include "game/data/unlock_rule.h"
 #include "game/data/util.h"
-#include "game/level/x_singleton.h"
 #include "game/shop/ui_item_detail.h"
-#include "game/ui/event_manager.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_manager.h"
 

@@ -9,11 +9,11 @@
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/templates.h"
+#include "game/core/event_manager.h"
+#include "game/core/x_singleton.h"
 #include "game/data/platform_form.h"
 #include "game/data/role_form.h"
-#include "game/level/x_singleton.h"
 #include "game/shop/shop_grid.h"
-#include "game/ui/event_manager.h"
 #include "game/ui/ui_manager.h"
 
 namespace {

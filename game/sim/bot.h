@@ -7,6 +7,7 @@
 #include <string_view>
 
 class GameManager;
+class Platform;
 
 enum class BotKind { Perfect, Sloppy, Idle };
 
@@ -23,15 +24,23 @@ public:
     // Where to hold the pointer this frame, as a world x the steering should aim at; nullopt
     // lets go. Call once per frame while a bounce is in flight.
     virtual std::optional<float> Steer(const GameManager& gm);
+    // On a passed level's reward: "HIT" (a video for the dial's count) rather than "NO THANKS".
+    virtual bool WantsBonusVideo() const { return mKind == BotKind::Perfect; }
     // The world x the ball should come down at on the bounce now in flight; nullopt when no
     // platform stands there.
     static std::optional<float> DropPoint(const GameManager& gm);
 
 private:
+    // Where to hold the pointer now for the ball to come down at `drop`, allowing for the
+    // steering's lag and a moving platform.
+    float Lead(const GameManager& gm, float drop);
+
     BotKind mKind;
     std::mt19937 mRandom;
-    float mLastTarget = -1e9f;  // posZTarget of the bounce the plan below is for
-    int mFrame = 0;             // frames into that bounce
-    int mReaction = 0;          // frames before a sloppy player reacts
-    float mError = 0.0f;        // where a sloppy player ends up beside the drop point
+    float mLastTarget = -1e9f;           // posZTarget of the bounce the plan below is for
+    int mFrame = 0;                      // frames into that bounce
+    int mReaction = 0;                   // frames before a sloppy player reacts
+    float mError = 0.0f;                 // where a sloppy player ends up beside the drop point
+    const Platform* mTracked = nullptr;  // the platform under the last aim, and its x then
+    float mTrackedX = 0.0f;
 };

@@ -16,21 +16,23 @@ bool ParseInt(const std::string& text, long& out) {
 
 }  // namespace
 
-int RunPlayCommand(const std::vector<std::string>& args, const std::string& assetRoot, std::ostream& out,
-                   std::ostream& err) {
+int RunPlayCommand(const std::vector<std::string>& args, const std::string& assetRoot,
+                   std::ostream& out, std::ostream& err) {
     long level = -1, seed = 1, runs = 1;
     std::optional<BotKind> bot;
     bool json = false;
     PlaySession::Options options;
     options.assetRoot = assetRoot;
     // Short ads by default: a bot sits through every one.
-    options.ads = eng::ParseSimulatedHostOptions("load=0.5s,video=3s,ad=2s,open=1s,splash=1s").options;
+    options.ads =
+        eng::ParseSimulatedHostOptions("load=0.5s,video=3s,ad=2s,open=1s,splash=1s").options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
         auto number = [&](long& target, long minimum) {
             if (!hasValue || !ParseInt(args[++i], target) || target < minimum) {
-                err << "skyhop-sim play: " << a << " wants a whole number of at least " << minimum << "\n";
+                err << "skyhop-sim play: " << a << " wants a whole number of at least " << minimum
+                    << "\n";
                 return false;
             }
             return true;
@@ -44,7 +46,8 @@ int RunPlayCommand(const std::vector<std::string>& args, const std::string& asse
         } else if (a == "--bot" && hasValue) {
             bot = ParseBotKind(args[++i]);
             if (!bot) {
-                err << "skyhop-sim play: --bot is perfect, sloppy or idle, not \"" << args[i] << "\"\n";
+                err << "skyhop-sim play: --bot is perfect, sloppy or idle, not \"" << args[i]
+                    << "\"\n";
                 return 2;
             }
         } else if (a == "--data-dir" && hasValue) {
@@ -67,6 +70,11 @@ int RunPlayCommand(const std::vector<std::string>& args, const std::string& asse
         err << "skyhop-sim play: --bot perfect|sloppy|idle is required\n";
         return 2;
     }
+    if (std::string why;
+        !options.dataDir.empty() && !PlaySession::PrepareDataDir(options.dataDir, why)) {
+        err << "skyhop-sim play: --data-dir " << options.dataDir.string() << ": " << why << "\n";
+        return 2;
+    }
     options.seed = static_cast<std::uint32_t>(seed);
     PlaySession session(options);
     if (level > 0) session.prefs().SetInt("ENDLESS_LEVEL", static_cast<int>(level));
@@ -82,9 +90,10 @@ int RunPlayCommand(const std::vector<std::string>& args, const std::string& asse
         if (json) {
             out << report->ToJson() << "\n";
         } else {
-            out << "run " << (r + 1) << ": level " << report->level << " " << report->result << " after "
-                << report->bounces << " bounces, " << report->points << " points, " << report->diamonds
-                << " diamonds, " << report->revives << " revives; stored level " << report->finalLevel << "\n";
+            out << "run " << (r + 1) << ": level " << report->level << " " << report->result
+                << " after " << report->bounces << " bounces, " << report->points << " points, "
+                << report->diamonds << " diamonds, " << report->revives << " revives; stored level "
+                << report->finalLevel << "\n";
         }
         out.flush();
     }

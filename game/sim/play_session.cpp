@@ -1,12 +1,15 @@
 #include "game/sim/play_session.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 
 #include "engine/core/clock.h"
 #include "engine/core/json.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/core/screen.h"
 #include "engine/core/services.h"
 #include "engine/platform/application.h"
@@ -16,19 +19,24 @@
 #include "engine/resources/resources.h"
 #include "engine/scene/node.h"
 #include "game/art/game_pictures.h"
+#include "game/core/x_singleton.h"
 #include "game/data/player_local_data.h"
 #include "game/data/util.h"
 #include "game/gameplay/game_manager.h"
-#include "game/level/x_singleton.h"
 #include "game/scene/game_boot.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/ui_passed_reward.h"
 
 namespace {
 
 constexpr double kStep = eng::HeadlessBackend::kStep;
 // A player reads a screen before tapping it; openings pulse for 0.3 s.
 constexpr double kReadSeconds = 0.6;
+// A second press of one control waits this long with no ad up: a tap lost in a transition, or a
+// revive video that did not pay. After kMaxTries the bot takes another way out.
+constexpr double kRetrySeconds = 3.0;
+constexpr int kMaxTries = 3;
 
 // Hands an Application the session's own memory store, so a relaunch keeps what the player owns.
 class SharedStore final : public eng::PrefStore {
@@ -39,8 +47,13 @@ public:
     std::string GetString(std::string_view key, std::string_view fallback) override {
         return mInner.GetString(key, fallback);
     }
-    void SetString(std::string_view key, std::string_view value) override { mInner.SetString(key, value); }
+    void SetString(std::string_view key, std::string_view value) override {
+        mInner.SetString(key, value);
+    }
     bool HasKey(std::string_view key) override { return mInner.HasKey(key); }
+    std::optional<std::string> StoredText(std::string_view key) override {
+        return mInner.StoredText(key);
+    }
     void DeleteKey(std::string_view key) override { mInner.DeleteKey(key); }
     void DeleteAll() override { mInner.DeleteAll(); }
     bool Save() override { return mInner.Save(); }
@@ -48,6 +61,14 @@ public:
 private:
     eng::PrefStore& mInner;
 };
+
+// FNV-1a over the bytes of `value`.
+template <typename T>
+void Mix(std::uint64_t& hash, const T& value) {
+    unsigned char bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof(T));
+    for (unsigned char b : bytes) hash = (hash ^ b) * 1099511628211ull;
+}
 
 int StoredLevel() { return eng::svc().prefs ? eng::svc().prefs->GetInt("ENDLESS_LEVEL", 1) : 0; }
 
@@ -62,6 +83,7 @@ std::string RunReport::ToJson() const {
     j["diamonds"] = diamonds;
     j["revives"] = revives;
     j["finalLevel"] = finalLevel;
+    j["hash"] = hash;
     return j.dump();
 }
 
@@ -78,6 +100,21 @@ void PlaySession::PaintSmallIcons(eng::Application& app) {
         painted.emplace(std::string(path), icon);
         return icon;
     });
+}
+
+bool PlaySession::PrepareDataDir(const std::filesystem::path& dir, std::string& why) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(dir, ec)) return true;
+    if (std::filesystem::exists(dir, ec)) {
+        why = "names a file, not a folder";
+        return false;
+    }
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        why = "cannot make the folder: " + ec.message();
+        return false;
+    }
+    return true;
 }
 
 PlaySession::PlaySession(Options options) : mOptions(std::move(options)) {
@@ -106,7 +143,10 @@ void PlaySession::Launch() {
         if (!mMemory) mMemory = std::make_unique<eng::MemoryPrefStore>();
         app.prefs = std::make_unique<SharedStore>(*mMemory);
     } else {
-        std::filesystem::create_directories(mOptions.dataDir);
+        // The store then keeps the player's data in memory, and says so.
+        if (std::string why; !PrepareDataDir(mOptions.dataDir, why))
+            eng::Log::Error(
+                eng::Cat("PlaySession: data folder ", mOptions.dataDir.string(), " ", why));
         app.prefsFile = eng::SqlitePrefStore::DefaultPath(mOptions.dataDir.string());
     }
     eng::SimulatedHostOptions ads = mOptions.ads;
@@ -135,16 +175,20 @@ void PlaySession::Relaunch(double days) {
 
 eng::PrefStore& PlaySession::prefs() { return *mApp->services().prefs; }
 GameManager* PlaySession::game() const { return GameManager::instance; }
-eng::DateTime PlaySession::now() const { return mClockBase.AddSeconds(static_cast<double>(mFramesSinceLaunch) * kStep); }
+eng::DateTime PlaySession::now() const {
+    return mClockBase.AddSeconds(static_cast<double>(mFramesSinceLaunch) * kStep);
+}
 
 void PlaySession::Frame(Bot* bot) {
     GameManager* gm = game();
-    if (bot && !mUi.busy() && gm && gm->gameIsStarted && !gm->isGameOver && gm->forwardTween().IsActive()) {
+    if (bot && !mUi.busy() && gm && gm->gameIsStarted && !gm->isGameOver &&
+        gm->forwardTween().IsActive()) {
         if (const std::optional<float> x = bot->Steer(*gm)) {
             const eng::Screen& screen = *mApp->services().screen;
             const float s = gm->mSwipeSensibility > 0.0f ? gm->mSwipeSensibility : 14.0f;
             const float u = std::clamp(*x / s + 0.5f, 0.0f, 1.0f);
-            mUi.Hold({u * static_cast<float>(screen.width()), 0.3f * static_cast<float>(screen.height())});
+            mUi.Hold({u * static_cast<float>(screen.width()),
+                      0.3f * static_cast<float>(screen.height())});
         } else {
             mUi.Release();
         }
@@ -158,9 +202,30 @@ void PlaySession::Frame(Bot* bot) {
     if (top != mTop) {
         mTop = top;
         mTopSeconds = 0.0;
+        mTries.clear();
     } else {
         mTopSeconds += kStep;
     }
+    if (!adShowing()) mQuietSeconds += kStep;
+}
+
+bool PlaySession::adShowing() const { return mHost && mHost->overlay().has_value(); }
+
+PlaySession::Press PlaySession::PressOnce(UIBase& screen, std::string_view handler) {
+    auto it = mTries.find(handler);
+    const int tries = it == mTries.end() ? 0 : it->second;
+    if (adShowing()) return Press::Waiting;
+    if (tries > 0) {
+        eng::Node* control = UiDriver::FindControl(screen, handler);
+        const bool still = control && control->activeInHierarchy() && UiDriver::TapPoint(*control);
+        if (!still) return Press::Unavailable;
+        if (tries >= kMaxTries) return Press::Unavailable;
+        if (mQuietSeconds < kRetrySeconds) return Press::Waiting;
+    }
+    if (!mUi.Press(screen, handler)) return Press::Unavailable;
+    mTries[std::string(handler)] = tries + 1;
+    mQuietSeconds = 0.0;
+    return Press::Done;
 }
 
 void PlaySession::Seconds(double seconds) {
@@ -179,20 +244,22 @@ bool PlaySession::RunUntil(const std::function<bool()>& done, double seconds) {
 
 bool PlaySession::HandleScreen(UIBase& screen, Bot& bot, bool& revived) {
     const std::string& name = screen.node().name();
+    // True while the press is made or still being answered.
     auto press = [&](std::string_view handler) {
-        std::string why;
-        return mUi.Press(screen, handler, &why);
+        return PressOnce(screen, handler) != Press::Unavailable;
     };
     if (name == "UITeach") return press("OnBtnOK");
     if (name == "UIRevive") {
-        // Every bot takes the video when it can; a second fall in the run cannot be revived.
-        if (press("OnBtnRevive")) {
-            revived = true;
-            return true;
-        }
-        return press("OnBtnRestart");
+        // Every bot takes the video when it can; a second fall in the run cannot be revived, and
+        // a video that never pays is given up for the ending.
+        const Press video = PressOnce(screen, "OnBtnRevive");
+        if (video == Press::Done) revived = true;
+        return video != Press::Unavailable || press("OnBtnRestart");
     }
-    if (name == "UIPassedReward") return press(bot.kind() == BotKind::Perfect ? "OnBtnVideo" : "OnBtnThanks");
+    if (name == "UIPassedReward") {
+        if (bot.WantsBonusVideo() && press("OnBtnVideo")) return true;
+        return press("OnBtnThanks");
+    }
     if (name == "UINewRecord") return press("OnCloseNewRecordUI");
     if (name == "UIGiftBox") return press("OnBtnOpenBox") || press("OnBtnThanks");
     if (name == "UIEveryDay") return press("OnGetGift");
@@ -209,17 +276,22 @@ std::optional<RunReport> PlaySession::PlayRun(Bot& bot, std::string* error) {
     };
     RunReport report;
     report.level = StoredLevel();
-    const int diamondsBefore = Util::GetDiamond();
+    // The lobby's own gifts before the start are not the run's.
+    int diamondsBefore = Util::GetDiamond();
     bool started = false, ended = false, revivePending = false, autoJumping = false;
     const UIBase* lastTop = nullptr;
     float lastTarget = -1.0f;
     const long maxFrames = std::lround(mOptions.maxRunSeconds / kStep);
     double stuck = 0.0;
-    for (long i = 0; i < maxFrames; ++i) {
+    bool capped = true;
+    std::uint64_t hash = 14695981039346656037ull;  // the ball's path, the score, the draws
+    long i = 0;
+    for (; i < maxFrames; ++i) {
         GameManager* gm = game();
         if (!gm) return fail("the game scene has no controller");
         const bool running = gm->gameIsStarted && !gm->isGameOver;
         if (running) {
+            if (!started) diamondsBefore = Util::GetDiamond();
             started = true;
             ended = false;  // a revive carries the run on
             report.result.clear();
@@ -232,60 +304,99 @@ std::optional<RunReport> PlaySession::PlayRun(Bot& bot, std::string* error) {
                 lastTarget = gm->posZTarget;
             }
             report.points = std::max(report.points, gm->point);
+            if (const eng::Node* carrier = gm->playerParent.get()) {
+                Mix(hash, carrier->position().x);
+                Mix(hash, carrier->position().z);
+            }
             const bool autoJump = GameManager::mAutoJumpSteps > 0;
             if (autoJump && !autoJumping) ++report.autoJumps;
             autoJumping = autoJump;
         } else if (started && gm->isGameOver) {
+            const eng::Node* carrier = gm->playerParent.get();
+            if (!ended) {
+                report.endSeconds = static_cast<double>(i) * kStep;
+                report.endZ = carrier ? carrier->position().z : 0.0f;
+            }
             if (!ended && gm->lastEndCause != RunEndCause::Passed) {
-                const eng::Node* carrier = gm->playerParent.get();
                 const auto drop = Bot::DropPoint(*gm);
-                eng::Log::Info(eng::Cat("PlaySession: the run ended (", static_cast<int>(gm->lastEndCause),
-                                        ") at z ", carrier ? carrier->position().z : 0.0f, ", x ",
-                                        carrier ? carrier->position().x : 0.0f, "; drop point ",
-                                        drop ? *drop : -99.0f));
+                eng::Log::Info(
+                    eng::Cat("PlaySession: the run ended (", static_cast<int>(gm->lastEndCause),
+                             ") at z ", carrier ? carrier->position().z : 0.0f, ", x ",
+                             carrier ? carrier->position().x : 0.0f, "; drop point ",
+                             drop ? *drop : -99.0f, "; auto-jump steps ",
+                             GameManager::mAutoJumpSteps, ", shield steps ", gm->mShieldSteps));
             }
             ended = true;
             report.points = std::max(report.points, gm->point);
             switch (gm->lastEndCause) {
-                case RunEndCause::Passed: report.result = "passed"; break;
-                case RunEndCause::Thorns: report.result = "thorns"; break;
-                case RunEndCause::Fell: report.result = "fell"; break;
-                case RunEndCause::None: break;
+                case RunEndCause::Passed:
+                    report.result = "passed";
+                    break;
+                case RunEndCause::Thorns:
+                    report.result = "thorns";
+                    break;
+                case RunEndCause::Fell:
+                    report.result = "fell";
+                    break;
+                case RunEndCause::None:
+                    break;
             }
         }
         UIBase* top = UiDriver::TopScreen();
+        if (auto* reward = dynamic_cast<UIPassedReward*>(top)) report.bonus = reward->mStartCount;
         if (top != lastTop) {
             if (top) report.screens.push_back(top->node().name());
             lastTop = top;
         }
-        const bool lobby = top && top->node().name() == UIManager::kLobbyScreen && gm->gameState == GameState::lobby;
-        if (lobby && ended) break;
+        const bool lobby = top && top->node().name() == UIManager::kLobbyScreen &&
+                           gm->gameState == GameState::lobby;
+        if (lobby && ended) {
+            capped = false;
+            break;
+        }
         // After a revive the HUD's continue button starts the countdown again.
         eng::Node* carryOn = gm->mStartGameButton.get();
-        if (!running && !mUi.busy() && !top && !gm->isGameOver && carryOn && carryOn->activeInHierarchy()) {
-            if (!mUi.Tap(*carryOn)) stuck += kStep;
+        if (!running && !mUi.busy() && !top && !gm->isGameOver && carryOn &&
+            carryOn->activeInHierarchy()) {
+            if (mQuietSeconds < kReadSeconds || adShowing()) {
+                // the last tap is still being answered
+            } else if (mUi.Tap(*carryOn)) {
+                mQuietSeconds = 0.0;
+            } else {
+                stuck += kStep;
+            }
         } else if (!running && !mUi.busy() && top && mTopSeconds >= kReadSeconds) {
             bool revived = false;
             if (lobby && !started) {
-                if (!mUi.Press(*top, "OnBtnStart")) stuck += kStep;
+                if (PressOnce(*top, "OnBtnStart") == Press::Unavailable) stuck += kStep;
             } else if (!lobby && HandleScreen(*top, bot, revived)) {
                 if (revived) revivePending = true;
                 stuck = 0.0;
             } else {
                 stuck += kStep;
             }
-            if (stuck > 30.0) return fail("stuck on " + top->node().name() + " for 30 s: no control the bot can press");
+            if (stuck > 30.0)
+                return fail("stuck on " + top->node().name() +
+                            " for 30 s: no control the bot can press");
         }
         Frame(running ? &bot : nullptr);
     }
-    if (!ended) {
-        if (!started) {
-            const UIBase* top = UiDriver::TopScreen();
-            return fail("the run never started; on top: " + (top ? top->node().name() : std::string("no screen")));
-        }
-        report.result = "timeout";
+    if (!started) {
+        const UIBase* top = UiDriver::TopScreen();
+        return fail("the run never started; on top: " +
+                    (top ? top->node().name() : std::string("no screen")));
     }
+    // Not back in the lobby within the cap, wherever the run stood: the game kept the bot.
+    if (capped) report.result = "timeout";
     if (report.result.empty()) report.result = "fell";
+    report.seconds = static_cast<double>(i) * kStep;
+    Mix(hash, report.points);
+    Mix(hash, report.bounces);
+    for (char c : report.result) Mix(hash, c);
+    if (const eng::Random* random = eng::svc().random) Mix(hash, random->digest());
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    report.hash = hex;
     report.diamonds = Util::GetDiamond() - diamondsBefore;
     report.finalLevel = StoredLevel();
     return report;

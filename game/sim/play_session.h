@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,16 +26,22 @@ class GameManager;
 class UIBase;
 
 struct RunReport {
-    int level = 0;           // stored level when the run started
-    std::string result;      // "passed", "fell", "thorns" (or "timeout")
+    int level = 0;       // stored level when the run started
+    std::string result;  // "passed", "fell", "thorns" (or "timeout")
     int bounces = 0;
     int points = 0;
-    int diamonds = 0;        // stored balance after the run minus before
+    int diamonds = 0;  // stored balance back in the lobby minus at the start of the run
     int revives = 0;
-    int finalLevel = 0;      // stored level afterwards
+    int finalLevel = 0;       // stored level afterwards
+    int autoJumps = 0;        // auto-jumps started
+    float endZ = 0.0f;        // where the ball was when the run ended
+    double seconds = 0.0;     // game seconds from the lobby back to the lobby
+    double endSeconds = 0.0;  // game seconds into the run when the ball's run ended
+    // 16 hex digits over the ball's path, the score and the random draws: equal runs, equal hash.
+    std::string hash;
     // Not printed: what tests look for along the way.
     std::vector<std::string> screens;  // every screen that came on top, in order
-    int autoJumps = 0;                 // auto-jumps started
+    int bonus = 0;                     // what the level's reward screen last said it pays
 
     std::string ToJson() const;
 };
@@ -45,7 +52,7 @@ public:
         std::filesystem::path assetRoot;  // the build's copy of assets/
         std::filesystem::path dataDir;    // empty: preferences in memory
         std::uint32_t seed = 1;
-        eng::SimulatedHostOptions ads;  // the host stand-in
+        eng::SimulatedHostOptions ads;       // the host stand-in
         std::optional<eng::DateTime> clock;  // pinned local time that moves with the frames
         double maxRunSeconds = 900.0;        // game seconds before a run counts as stuck
         // Runs at every launch once the application exists, before the game registers its
@@ -56,6 +63,9 @@ public:
     // A beforeGame hook for sessions nobody watches: item icons painted at 16 px, once per
     // process, instead of at 256 px at every launch (about a second an icon under sanitizers).
     static void PaintSmallIcons(eng::Application& app);
+    // Makes `dir` for the store when it is missing; false with the reason when it names a file
+    // or cannot be made (the commands say so and exit 2, before anything starts).
+    static bool PrepareDataDir(const std::filesystem::path& dir, std::string& why);
 
     explicit PlaySession(Options options);
     ~PlaySession();
@@ -80,14 +90,22 @@ public:
     eng::DateTime now() const;
     // Game seconds the top shown screen has been on top (0 on the frame it came up).
     double TopScreenSeconds() const { return mTopSeconds; }
+    // A full-screen ad is over the game: nothing under it can be tapped.
+    bool adShowing() const;
 
 private:
     void Launch();
-    // Taps what a player taps on `screen` to carry on; false when the bot has no rule for it.
+    // Taps what a player taps on `screen` to carry on; false when the bot has no rule for it or
+    // every control it would press is spent.
     bool HandleScreen(UIBase& screen, Bot& bot, bool& revived);
+    enum class Press { Done, Waiting, Unavailable };
+    // One press of `handler` per showing of the top screen: again only when the control is still
+    // there after kRetrySeconds without an ad, and at most kMaxTries times.
+    Press PressOnce(UIBase& screen, std::string_view handler);
 
     Options mOptions;
-    std::unique_ptr<eng::PrefStore> mMemory;  // the store without a data folder; outlives relaunches
+    std::unique_ptr<eng::PrefStore>
+        mMemory;  // the store without a data folder; outlives relaunches
     std::unique_ptr<eng::Application> mApp;
     std::unique_ptr<GameBoot> mBoot;
     eng::SimulatedHost* mHost = nullptr;
@@ -98,4 +116,6 @@ private:
     // The top screen and how long it has been on top: the bot waits for its opening.
     const UIBase* mTop = nullptr;
     double mTopSeconds = 0.0;
+    std::map<std::string, int, std::less<>> mTries;  // presses per handler on this showing of mTop
+    double mQuietSeconds = 0.0;  // game seconds since the last press with no ad over the game
 };

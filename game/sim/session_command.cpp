@@ -8,10 +8,13 @@
 #include <ostream>
 #include <random>
 
+#include "engine/core/number_text.h"
 #include "engine/platform/headless_backend.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/scene/node.h"
 #include "game/data/pref_keys.h"
+#include "game/shop/ui_shop_item.h"
+#include "game/shop/ui_shop_screen.h"
 #include "game/sim/play_session.h"
 #include "game/sim/ui_driver.h"
 #include "game/ui/ui_base.h"
@@ -21,8 +24,9 @@ namespace {
 constexpr const char* kUsage =
     "usage: skyhop-sim session [--data-dir D] [--clock 2025-09-01T10:00:00] --do \"STEPS\"\n"
     "                          [--seed S] [--ads fill=0.8,load=2s]\n"
-    "  STEPS, separated by ';': press SCREEN.HANDLER | wait SECONDS | play perfect|sloppy|idle |\n"
-    "                           ad finish|close|fail | relaunch +DAYS | expect-screen NAME\n";
+    "  STEPS, separated by ';': press SCREEN.HANDLER | tap-item ID | wait SECONDS |\n"
+    "                           play perfect|sloppy|idle | ad finish|close|fail | relaunch +DAYS | "
+    "expect-screen NAME\n";
 
 // The store cannot list its keys: composed keys are probed over this id range (roles 101..,
 // platform skins 201..), as `prefs list` does.
@@ -47,7 +51,7 @@ std::optional<double> ParseAmount(std::string_view text, std::string_view unit, 
         text.remove_suffix(unit.size());
     double value = 0.0;
     const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    auto [ptr, ec] = eng::ParseDouble(text.data(), end, value);
     if (text.empty() || ec != std::errc{} || ptr != end || !std::isfinite(value) || value < 0.0)
         return std::nullopt;
     return value;
@@ -68,7 +72,7 @@ SessionStep ParseStep(std::string_view text, std::string& why) {
     const std::string_view verb = text.substr(0, space);
     const std::string_view arg =
         space == std::string_view::npos ? std::string_view() : Trim(text.substr(space));
-    constexpr std::string_view kVerbs[] = {"press", "wait",     "play",
+    constexpr std::string_view kVerbs[] = {"press", "tap-item", "wait",         "play",
                                            "ad",    "relaunch", "expect-screen"};
     if (std::find(std::begin(kVerbs), std::end(kVerbs), verb) == std::end(kVerbs)) {
         why = "unknown step \"" + std::string(verb) + "\"";
@@ -93,6 +97,15 @@ SessionStep ParseStep(std::string_view text, std::string& why) {
         }
         step.screen = std::string(arg.substr(0, dot));
         step.handler = std::string(arg.substr(dot + 1));
+    } else if (verb == "tap-item") {
+        step.kind = SessionStep::Kind::TapItem;
+        int id = 0;
+        const auto [end, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), id);
+        if (ec != std::errc{} || end != arg.data() + arg.size() || id <= 0) {
+            why = "tap-item wants an item id, like 114, not \"" + std::string(arg) + "\"";
+            return step;
+        }
+        step.item = id;
     } else if (verb == "wait") {
         step.kind = SessionStep::Kind::Wait;
         const auto seconds = ParseAmount(arg, "s", false);
@@ -178,11 +191,46 @@ bool Press(PlaySession& session, const SessionStep& step, std::string& why) {
     return false;
 }
 
+// The entry of item `id` in a shown shop that has laid out its entries; `why` says what is missing.
+UIShopItem* ShopEntry(int id, std::string& why) {
+    for (UIBase* ui : UiDriver::ShownScreens()) {
+        auto* shop = dynamic_cast<UIShopScreen*>(ui);
+        if (!shop) continue;
+        if (shop->IsFilling()) {
+            why = shop->node().name() + " is still filling";
+            return nullptr;
+        }
+        for (const auto& ref : shop->mItemList)
+            if (UIShopItem* entry = ref.get(); entry && entry->mData && entry->mData->id == id)
+                return entry;
+        why = shop->node().name() + " lists no entry " + std::to_string(id);
+        return nullptr;
+    }
+    why = "no shop is shown (on top: " + TopName() + ")";
+    return nullptr;
+}
+
+bool TapItem(PlaySession& session, const SessionStep& step, std::string& why) {
+    const long frames = std::lround(kPressPatience / eng::HeadlessBackend::kStep);
+    for (long i = 0; i <= frames; ++i) {
+        if (i > 0) session.Frame();
+        UIShopItem* entry = ShopEntry(step.item, why);
+        if (!entry || !session.ui().Tap(entry->node(), &why)) continue;
+        while (session.ui().busy()) session.Frame();
+        session.Frame();
+        return true;
+    }
+    why += " (after waiting " + std::to_string(static_cast<int>(kPressPatience)) + " s)";
+    return false;
+}
+
 bool RunStep(PlaySession& session, const SessionStep& step, Bot& bot, std::vector<RunReport>& runs,
              std::string& why) {
     switch (step.kind) {
         case SessionStep::Kind::Press:
             return Press(session, step, why);
+        case SessionStep::Kind::TapItem:
+            return TapItem(session, step, why);
         case SessionStep::Kind::Wait:
             session.Seconds(step.amount);
             return true;
@@ -367,13 +415,16 @@ eng::OrderedJson StoredPrefsJson(eng::PrefStore& store) {
     std::vector<std::string> backups;
     for (const PrefKeyInfo& info : KnownPrefKeys()) {
         if (info.composed) {
-            for (int id = 0; id <= kMaxProbedId; ++id)
-                put(PrefKeys::Composed(info.name, id), false);
+            for (int id = 0; id <= kMaxProbedId; ++id) {
+                const std::string key = PrefKeys::Composed(info.name, id);
+                if (!store.HasKey(key)) continue;
+                put(key, false);
+                for (std::string& backup : PrefKeys::BackupKeys(key)) backups.push_back(backup);
+            }
             continue;
         }
         put(std::string(info.name), IsRecord(info));
-        if (info.kind == PrefKind::Text)
-            backups.push_back(std::string(info.name) + std::string(PrefKeys::BackupSuffix));
+        for (std::string& backup : PrefKeys::BackupKeys(info.name)) backups.push_back(backup);
     }
     for (const std::string& key : backups) put(key, false);
     eng::OrderedJson out;
@@ -393,6 +444,11 @@ int RunSessionCommand(const std::vector<std::string>& args, const std::string& a
         err << "skyhop-sim session: cannot make a temporary folder for the store; pass "
                "--data-dir\n";
         return 1;
+    }
+    if (std::string why;
+        !request->dataDir.empty() && !PlaySession::PrepareDataDir(request->dataDir, why)) {
+        err << "skyhop-sim session: --data-dir " << request->dataDir << ": " << why << "\n";
+        return 2;
     }
     PlaySession::Options options;
     options.assetRoot = assetRoot;

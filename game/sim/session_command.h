@@ -8,6 +8,8 @@
 //   press SCREEN.HANDLER  taps the control bound to HANDLER on the shown SCREEN; waits up to
 //                         kPressPatience game seconds for the screen to show, finish its opening
 //                         and leave the control uncovered
+//   tap-item ID           taps the entry of item ID (a role or platform skin) in the shown shop,
+//                         once the shop has laid out its entries; waits as press does
 //   wait SECONDS          lets game time pass
 //   play BOT              one run to its end (perfect, sloppy or idle), as `play` does
 //   ad finish|close|fail  what the simulated player does with the next full-screen ad of this
@@ -40,12 +42,13 @@ class PlaySession;
 struct RunReport;
 
 struct SessionStep {
-    enum class Kind { Press, Wait, Play, Ad, Relaunch, ExpectScreen };
+    enum class Kind { Press, TapItem, Wait, Play, Ad, Relaunch, ExpectScreen };
     Kind kind = Kind::Wait;
     std::string text;     // as written, trimmed: names the step in messages
     std::string screen;   // press, expect-screen
     std::string handler;  // press
     double amount = 0.0;  // wait: seconds; relaunch: days
+    int item = 0;         // tap-item
     BotKind bot = BotKind::Perfect;
     eng::SimulatedAdOutcome ad = eng::SimulatedAdOutcome::Finish;
 };

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "engine/scene/node_ref.h"
-#include "game/level/x_singleton.h"
+#include "game/core/x_singleton.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_params.h"
 

@@ -41,6 +41,7 @@ public:
     }
     void AddSinglePlatform(Platform*) override {}
     void RefreshDiamondText() override {}
+    void AudioInit() override {}
 };
 
 struct World {

@@ -21,17 +21,16 @@
 #include "engine/scene/templates.h"
 #include "engine/text/font_library.h"
 #include "game/art/game_pictures.h"
+#include "game/core/event_manager.h"
+#include "game/core/x_singleton.h"
 #include "game/data/platform_form.h"
 #include "game/data/role_form.h"
 #include "game/level/obj_platform_manager.h"
 #include "game/level/obj_role_manager.h"
-#include "game/level/x_singleton.h"
 #include "game/shop/shop_types.h"
 #include "game/shop/ui_platform_shop.h"
 #include "game/shop/ui_role_shop.h"
-#include "game/ui/event_manager.h"
 #include "game/ui/ui_manager.h"
-
 
 namespace {
 

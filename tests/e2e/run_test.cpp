@@ -1,4 +1,5 @@
 // A run as a player plays it: the lobby, the countdown, the bounces, the end screens.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,7 +20,8 @@ PlaySession::Options Quick(std::uint32_t seed = 7) {
     PlaySession::Options o;
     o.assetRoot = SKYHOP_ASSET_DIR;
     o.seed = seed;
-    o.ads = eng::ParseSimulatedHostOptions("fill=1,load=0.2s,video=1s,ad=1s,open=0.5s,splash=0.5s").options;
+    o.ads = eng::ParseSimulatedHostOptions("fill=1,load=0.2s,video=1s,ad=1s,open=0.5s,splash=0.5s")
+                .options;
     o.clock = eng::DateTime(2025, 9, 1, 10, 0, 0);
     o.maxRunSeconds = 600.0;
     return o;
@@ -44,20 +46,56 @@ protected:
     }
 };
 
-TEST_F(RunE2E, FirstLevelPassesInNineBouncesAndPays) {
-    PlaySession session(Quick());
-    Bot bot(BotKind::Perfect, 1);
-    std::string error;
-    const auto run = session.PlayRun(bot, &error);
-    ASSERT_TRUE(run) << error;
-    EXPECT_TRUE(Saw(*run, "UITeach")) << "a fresh store shows the tutorial first";
-    EXPECT_EQ(run->result, "passed");
-    EXPECT_EQ(run->bounces, 9);
-    EXPECT_EQ(run->finalLevel, 2);
-    EXPECT_EQ(session.prefs().GetInt("ENDLESS_LEVEL"), 2);
-    EXPECT_GT(run->diamonds, 0);
-    EXPECT_EQ(session.prefs().GetInt("_DIAMOND"), run->diamonds);
-    EXPECT_TRUE(Saw(*run, "UIPassedReward"));
+// Perfect steering with a chosen answer to the level's reward.
+class Chooser : public Bot {
+public:
+    explicit Chooser(bool video) : Bot(BotKind::Perfect, 1), mVideo(video) {}
+    bool WantsBonusVideo() const override { return mVideo; }
+
+private:
+    bool mVideo;
+};
+
+TEST_F(RunE2E, FirstLevelPassesInNineBouncesAndPaysWhatTheRewardSays) {
+    // The level pays 20; "NO THANKS" adds 10, a watched video the dial's zone, a failed one
+    // nothing.
+    struct Case {
+        const char* name;
+        bool video;
+        eng::SimulatedAdOutcome ad;
+        int paid;  // 0: 20 + the dial's count
+    };
+    const Case cases[] = {
+        {"no thanks", false, eng::SimulatedAdOutcome::Finish, 30},
+        {"video watched", true, eng::SimulatedAdOutcome::Finish, 0},
+        {"video fails", true, eng::SimulatedAdOutcome::Fail, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlaySession::Options o = Quick();
+        o.ads.outcome = c.ad;
+        PlaySession session(o);
+        // A fresh player's, but with today's gift taken: the store then holds only the run's pay.
+        session.prefs().SetInt("LanguageInit", 1);
+        session.prefs().SetString("LastEveryDayTime", session.now().ToStoredText());
+        Chooser bot(c.video);
+        std::string error;
+        const auto run = session.PlayRun(bot, &error);
+        ASSERT_TRUE(run) << error;
+        EXPECT_TRUE(Saw(*run, "UITeach")) << "a fresh store shows the tutorial first";
+        EXPECT_EQ(run->result, "passed");
+        EXPECT_EQ(run->bounces, 9);
+        EXPECT_EQ(run->finalLevel, 2);
+        EXPECT_EQ(session.prefs().GetInt("ENDLESS_LEVEL"), 2);
+        ASSERT_TRUE(Saw(*run, "UIPassedReward"));
+        if (c.paid == 0) {
+            EXPECT_THAT(run->bonus, ::testing::AnyOf(10, 20, 30));
+            EXPECT_EQ(run->diamonds, 20 + run->bonus);
+        } else {
+            EXPECT_EQ(run->diamonds, c.paid);
+        }
+        EXPECT_EQ(session.prefs().GetInt("_DIAMOND"), run->diamonds);
+    }
 }
 
 TEST_F(RunE2E, IdleFallIsRevivedByAVideoThenTheSecondFallRestarts) {
@@ -73,7 +111,56 @@ TEST_F(RunE2E, IdleFallIsRevivedByAVideoThenTheSecondFallRestarts) {
         << "the second fall goes straight to the restart";
     EXPECT_GE(run->bounces, 2) << "the run went on after the revive";
     EXPECT_EQ(run->finalLevel, 15);
-    EXPECT_EQ(session.prefs().GetInt("_PLAYTIMES"), 5) << "started twice: the run and its continuation";
+    EXPECT_EQ(session.prefs().GetInt("_PLAYTIMES"), 5)
+        << "started twice: the run and its continuation";
+}
+
+TEST_F(RunE2E, ARevivalVideoThatNeverPaysEndsTheRunAndTheNextRunStarts) {
+    // Without pay the revive screen stays up: the bot tries a bounded number of times, then
+    // takes the ending instead of pressing until the run's cap.
+    for (const char* ads : {"outcome=close", "outcome=fail", "fill=0"}) {
+        SCOPED_TRACE(ads);
+        PlaySession::Options o = Quick();
+        o.ads = eng::ParseSimulatedHostOptions(ads, o.ads).options;
+        o.maxRunSeconds = 120.0;
+        PlaySession session(o);
+        Returning(session, 15, 3);
+        Bot idle(BotKind::Idle, 1);
+        for (int r = 1; r <= 2; ++r) {
+            std::string error;
+            const auto run = session.PlayRun(idle, &error);
+            ASSERT_TRUE(run) << "run " << r << ": " << error;
+            EXPECT_EQ(run->result, "fell") << "run " << r;
+            EXPECT_EQ(run->revives, 0) << "run " << r;
+            EXPECT_TRUE(Saw(*run, "UIRevive")) << "run " << r;
+        }
+    }
+}
+
+TEST_F(RunE2E, ARunCutByTheCapIsATimeoutEvenAfterTheBallFell) {
+    PlaySession::Options o = Quick();
+    o.ads.fillRate = 0.0f;  // no revive: the fall is the end
+    double fellAt = 0.0;
+    {
+        PlaySession session(o);
+        Returning(session, 15, 3);
+        Bot idle(BotKind::Idle, 1);
+        std::string error;
+        const auto run = session.PlayRun(idle, &error);
+        ASSERT_TRUE(run) << error;
+        ASSERT_EQ(run->result, "fell");
+        ASSERT_GT(run->seconds, run->endSeconds + 1.0) << "the end screens take their time";
+        fellAt = run->endSeconds;
+    }
+    o.maxRunSeconds = fellAt + 0.5;  // the ball has fallen; the end screens are still up
+    PlaySession session(o);
+    Returning(session, 15, 3);
+    Bot idle(BotKind::Idle, 1);
+    std::string error;
+    const auto run = session.PlayRun(idle, &error);
+    ASSERT_TRUE(run) << error;
+    EXPECT_TRUE(session.game()->isGameOver);
+    EXPECT_EQ(run->result, "timeout");
 }
 
 TEST_F(RunE2E, RevivedBallStandsOnItsEmptiedPlatform) {
@@ -92,13 +179,16 @@ TEST_F(RunE2E, RevivedBallStandsOnItsEmptiedPlatform) {
     }
     ASSERT_TRUE(session.ui().Press(*UiDriver::TopScreen(), "OnBtnStart"));
     ASSERT_TRUE(session.RunUntil([gm] { return gm->isGameOver; }, 30.0)) << "the idle ball falls";
-    ASSERT_TRUE(session.RunUntil([] {
-        UIBase* top = UiDriver::TopScreen();
-        return top && top->node().name() == "UIRevive";
-    }, 10.0));
+    ASSERT_TRUE(session.RunUntil(
+        [] {
+            UIBase* top = UiDriver::TopScreen();
+            return top && top->node().name() == "UIRevive";
+        },
+        10.0));
     session.Seconds(4.0);  // the choice shows after the interstitial and a pause
     ASSERT_TRUE(session.ui().Press(*UiDriver::TopScreen(), "OnBtnRevive"));
-    ASSERT_TRUE(session.RunUntil([gm] { return !gm->isGameOver; }, 20.0)) << "the video pays the revive";
+    ASSERT_TRUE(session.RunUntil([gm] { return !gm->isGameOver; }, 20.0))
+        << "the video pays the revive";
     Platform* under = gm->GetCurrPlatform();
     ASSERT_NE(under, nullptr) << "the ball is put back on a platform";
     EXPECT_EQ(under->Type(), ItemType::Non);
@@ -136,14 +226,16 @@ public:
     std::optional<float> Steer(const GameManager& gm) override {
         if (gm.mShieldSteps > 0) {
             for (Platform* p : gm.ListedPlatforms()) {
-                if (std::fabs(p->node().position().z - gm.posZTarget) > 0.01f || p->MainPlatform) continue;
+                if (std::fabs(p->node().position().z - gm.posZTarget) > 0.01f || p->MainPlatform)
+                    continue;
                 if (p->Type() != ItemType::Thorns && !armed) {
                     p->SpawnGivenItem(ItemType::Thorns, false);
                     p->ShowItems();
                     armed = true;
                     thornsZ = gm.posZTarget;
                 }
-                if (p->Type() == ItemType::Thorns && p->mCurrItemGO) return p->mCurrItemGO.get()->position().x;
+                if (p->Type() == ItemType::Thorns && p->mCurrItemGO)
+                    return p->mCurrItemGO.get()->position().x;
             }
         }
         return Bot::Steer(gm);
@@ -161,7 +253,8 @@ TEST_F(RunE2E, AShieldCarriesTheBallOverThorns) {
     ASSERT_TRUE(run) << error;
     ASSERT_TRUE(bot.armed) << "no shield was picked up";
     EXPECT_GT(run->bounces * 3.5f, bot.thornsZ + 3.5f) << "the run went on past the thorns";
-    EXPECT_EQ(run->result, "passed") << "bounces " << run->bounces << ", thorns at z " << bot.thornsZ;
+    EXPECT_EQ(run->result, "passed")
+        << "bounces " << run->bounces << ", thorns at z " << bot.thornsZ;
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
 // `skyhop-sim session`: its command line, its script, and a session on a real store.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/json.h"
 #include "engine/core/log.h"
+#include "game/sim/play_command.h"
 #include "game/sim/session_command.h"
 
 namespace {
@@ -33,7 +37,9 @@ protected:
     void SetUp() override {
         eng::Log::SetPrintLevel(eng::LogLevel::Error);
         const char* name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        dir = fs::temp_directory_path() / (std::string("skyhop-session-") + name);
+        // Other checkouts on the machine run the same tests: the pid keeps their folders apart.
+        dir = fs::temp_directory_path() /
+              (std::string("skyhop-session-") + name + "-" + std::to_string(getpid()));
         fs::remove_all(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -50,10 +56,10 @@ TEST(SessionSteps, ReadsEveryKindOfStep) {
     std::string error;
     const auto steps = ParseSessionSteps(
         " press UISevenDayLogin.OnClickGet ;wait 2.5; play sloppy;ad close;"
-        " relaunch +1.5;expect-screen UIStart;",
+        " relaunch +1.5;expect-screen UIStart; tap-item 114",
         &error);
     ASSERT_TRUE(steps) << error;
-    ASSERT_EQ(steps->size(), 6u);
+    ASSERT_EQ(steps->size(), 7u);
     const auto& s = *steps;
     EXPECT_EQ(s[0].kind, SessionStep::Kind::Press);
     EXPECT_EQ(s[0].screen, "UISevenDayLogin");
@@ -69,6 +75,8 @@ TEST(SessionSteps, ReadsEveryKindOfStep) {
     EXPECT_DOUBLE_EQ(s[4].amount, 1.5);
     EXPECT_EQ(s[5].kind, SessionStep::Kind::ExpectScreen);
     EXPECT_EQ(s[5].screen, "UIStart");
+    EXPECT_EQ(s[6].kind, SessionStep::Kind::TapItem);
+    EXPECT_EQ(s[6].item, 114);
 }
 
 TEST(SessionSteps, NamesTheStepThatMakesNoSense) {
@@ -94,6 +102,9 @@ TEST(SessionSteps, NamesTheStepThatMakesNoSense) {
         {"relaunch +", "forward"},
         {"relaunch +1; relaunch tomorrow", "step 2"},
         {"expect-screen", "needs an argument"},
+        {"tap-item role", "item id"},
+        {"tap-item 0", "item id"},
+        {"tap-item 114x", "item id"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -127,6 +138,33 @@ TEST(SessionArgs, BadCommandLinesExitWithTwo) {
     EXPECT_EQ(*request->clock, eng::DateTime(2025, 9, 1, 23, 30, 0));
     EXPECT_EQ(request->seed, 9u);
     EXPECT_TRUE(request->dataDir.empty());
+}
+
+TEST_F(SessionCommand, ADataDirThatCannotBeAFolderExitsWithTwoBeforeAnythingRuns) {
+    fs::create_directories(dir);
+    const fs::path file = dir / "a-file";
+    std::ofstream(file) << "not a folder";
+    struct Case {
+        fs::path dataDir;
+        const char* reason;
+    };
+    const Case cases[] = {{file, "names a file"}, {file / "below", "cannot make the folder"}};
+    for (const Case& c : cases) {
+        const Outcome session = Session({"--data-dir", c.dataDir.string(), "--do", "wait 1"});
+        std::ostringstream out, err;
+        const int play = RunPlayCommand({"--bot", "idle", "--data-dir", c.dataDir.string()},
+                                        SKYHOP_ASSET_DIR, out, err);
+        for (const auto& [status, text, command] :
+             {std::tuple{session.status, session.err, "session"},
+              std::tuple{play, err.str(), "play"}}) {
+            EXPECT_EQ(status, 2) << command << " " << c.dataDir;
+            EXPECT_NE(text.find("--data-dir " + c.dataDir.string() + ": " + c.reason),
+                      std::string::npos)
+                << command << ": " << text;
+        }
+        EXPECT_TRUE(session.out.empty() && out.str().empty())
+            << "nothing ran, so nothing is printed";
+    }
 }
 
 TEST_F(SessionCommand, AFailingStepIsNamedAndTheStoreIsStillPrinted) {

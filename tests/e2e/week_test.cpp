@@ -1,6 +1,7 @@
 // A player's first week, played through the lobby's own screens: daily gifts, the seven-day
 // calendar, the task track, the shop and the random pick, with the store checked day by day.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/scene/node.h"
 #include "game/data/local_records.h"
 #include "game/rewards/ui_gift_box.h"
+#include "game/screens/ui_start.h"
 #include "game/shop/ui_money_detail.h"
 #include "game/shop/ui_role_shop.h"
 #include "game/shop/ui_shop_item.h"
@@ -18,7 +20,6 @@
 #include "game/sim/session_command.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_manager.h"
-#include "game/ui/ui_start.h"
 
 namespace {
 
@@ -58,25 +59,6 @@ protected:
         const auto steps = ParseSessionSteps(script, &error);
         if (!steps) return "bad script: " + error;
         return RunSessionSteps(session, *steps, runs, &error) ? std::string() : error;
-    }
-
-    // Taps the entry of `id` in the shown role shop once the shop has laid it out.
-    testing::AssertionResult TapShopEntry(int id) {
-        UIRoleShop* shop = UIManager::Instance().TryGetUI<UIRoleShop>();
-        if (!shop || !shop->IsAppear())
-            return testing::AssertionFailure() << "the role shop is not shown";
-        if (!session.RunUntil([shop] { return !shop->IsFilling(); }, 5.0))
-            return testing::AssertionFailure() << "the role shop is still filling after 5 s";
-        for (const auto& ref : shop->mItemList) {
-            UIShopItem* entry = ref.get();
-            if (!entry || !entry->mData || entry->mData->id != id) continue;
-            std::string why;
-            if (!session.ui().Tap(entry->node(), &why)) return testing::AssertionFailure() << why;
-            while (session.ui().busy()) session.Frame();
-            session.Frame();
-            return testing::AssertionSuccess();
-        }
-        return testing::AssertionFailure() << "the role shop lists no entry " << id;
     }
 
     // The entry of `id` in the role shop, or null.
@@ -157,8 +139,9 @@ protected:
     // A store on disk, as a phone keeps it between starts.
     static std::filesystem::path FreshDir() {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        auto dir =
-            std::filesystem::temp_directory_path() / (std::string("skyhop-week-") + test->name());
+        // Other checkouts on the machine run the same tests: the pid keeps their folders apart.
+        auto dir = std::filesystem::temp_directory_path() /
+                   (std::string("skyhop-week-") + test->name() + "-" + std::to_string(getpid()));
         std::filesystem::remove_all(dir);
         return dir;
     }
@@ -198,10 +181,9 @@ TEST_F(WeekE2E, FirstWeekOfGiftsCalendarTasksAndShop) {
     // Too few diamonds for role 114 (200): the buy button does nothing.
     const int poor = Diamonds();
     ASSERT_LT(poor, 200);
-    ASSERT_TRUE(Do("press UIStart.OnOpenRoleShop; expect-screen UIRoleShop"));
-    ASSERT_TRUE(TapShopEntry(114));
     ASSERT_TRUE(
-        Do("expect-screen UIItemDetail; press UIItemDetail.OnBtnBuy; expect-screen UIItemDetail"));
+        Do("press UIStart.OnOpenRoleShop; tap-item 114; expect-screen UIItemDetail"
+           "; press UIItemDetail.OnBtnBuy; expect-screen UIItemDetail"));
     EXPECT_EQ(Diamonds(), poor);
     EXPECT_EQ(Int("ITEM114"), 0);
     ASSERT_TRUE(
@@ -271,29 +253,33 @@ TEST_F(WeekE2E, FirstWeekOfGiftsCalendarTasksAndShop) {
     // The week's gifts and runs buy role 114 in the shop; it is selected at once.
     const int rich = Diamonds();
     ASSERT_GE(rich, 200) << "a week of gifts and four runs should pay for role 114";
-    ASSERT_TRUE(Do("press UIStart.OnOpenRoleShop; expect-screen UIRoleShop"));
-    ASSERT_TRUE(TapShopEntry(114));
     ASSERT_TRUE(
-        Do("expect-screen UIItemDetail; press UIItemDetail.OnBtnBuy; expect-screen UIRoleShop"));
+        Do("press UIStart.OnOpenRoleShop; tap-item 114; expect-screen UIItemDetail"
+           "; press UIItemDetail.OnBtnBuy; expect-screen UIRoleShop"));
     EXPECT_EQ(Diamonds(), rich - 200);
     EXPECT_EQ(Int("ITEM114"), 1);
     EXPECT_EQ(Int("_ROLEIDX"), 114);
     const UIShopItem* bought = ShopEntry(114);
     ASSERT_NE(bought, nullptr);
     EXPECT_TRUE(bought->IsUnlock());
+    // An owned role is selected by a tap on its entry, with no detail in between.
+    ASSERT_TRUE(Do("tap-item 102; expect-screen UIRoleShop"));
+    EXPECT_EQ(Int("_ROLEIDX"), 102);
+    EXPECT_EQ(Diamonds(), rich - 200);
+    EXPECT_NE(Refusal("tap-item 999"), "") << "an id the shop does not list is a failed step";
 
     // The random pick: a video closed early grants nothing; one watched to the end grants one
     // random-pick role, shown in a gift box that leaves the task track alone.
     const int task = Int("TASKGREEN");
-    ASSERT_TRUE(TapShopEntry(121));
     ASSERT_TRUE(
-        Do("expect-screen UIItemDetail; press UIItemDetail.OnBtnPurchase"
+        Do("tap-item 121; expect-screen UIItemDetail; press UIItemDetail.OnBtnPurchase"
            "; expect-screen UIMoneyDetail"));
+    // The host loads no new video by itself, and the last run's reward watched the one it had:
+    // a press says "video not ready" and asks for one, the press after that shows it.
+    ASSERT_TRUE(Do("press UIMoneyDetail.OnBtnRandom; wait 1; expect-screen UIMoneyDetail"));
     ASSERT_TRUE(
         Do("ad close; press UIMoneyDetail.OnBtnRandom; wait 2; expect-screen UIMoneyDetail"));
     EXPECT_TRUE(PickedRoles().empty());
-    // The host loads no new video by itself: the next press says "video not ready" and asks for
-    // one, the press after that shows it.
     ASSERT_TRUE(Do("press UIMoneyDetail.OnBtnRandom; wait 1; expect-screen UIMoneyDetail"));
     EXPECT_TRUE(PickedRoles().empty());
     ASSERT_TRUE(Do("ad finish; press UIMoneyDetail.OnBtnRandom; wait 2; expect-screen UIGiftBox"));

@@ -28,7 +28,9 @@ for t in "${targets[@]}"; do
   dict="$here/dict/json.dict"
   case "$t" in
     templates) dict="$here/dict/templates.dict"; seeds+=("$here/../../assets/Prefab" "$here/../../assets/Mesh") ;;
-    gif|png|wav|date_time|prefs_command|host_callbacks|sim_host_options) dict="" ;;
+    stored_values) dict="$here/dict/prefs_keys.dict" ;;
+    game_callbacks) dict=""; seeds+=("$here/corpus/host_callbacks") ;;
+    gif|png|wav|date_time|prefs_command|host_callbacks|sim_host_options|store_file|session_script|command_lines|font) dict="" ;;
   esac
   # Fork mode, so a finding (a known one among the seeds included) does not end the run.
   args=(-max_total_time="$seconds" -artifact_prefix="$work/findings/" -fork=1 -ignore_crashes=1

@@ -1,15 +1,21 @@
-// Writes the binary seeds of the GIF, PNG and WAV targets under the folder it is given
-// (<dir>/gif, <dir>/png, <dir>/wav): small valid files of each kind the readers meet, plus
-// truncated and damaged copies. Made at build time so no binaries are kept in the tree.
+// Writes the binary seeds of the GIF, PNG, WAV, store and font targets under the folder it is
+// given (<dir>/gif, <dir>/png, <dir>/wav, <dir>/store_file, <dir>/font): small valid files of
+// each kind the readers meet, plus truncated and damaged copies. Made at build time so no
+// binaries are kept in the tree.
 #include <gif_lib.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include "engine/prefs/sqlite_pref_store.h"
+#include "engine/text/font_library.h"
 
 namespace {
 
@@ -233,15 +239,78 @@ void MakeWavs(const fs::path& dir) {
 
 }  // namespace
 
+// ---- stores ----
+
+Bytes Load(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void MakeStores(const fs::path& dir) {
+    const fs::path scratch = dir / "scratch";
+    fs::remove_all(scratch);
+    {
+        auto store = eng::SqlitePrefStore::Open(scratch / "prefs.db");
+        store->SetInt("ENDLESS_LEVEL", 12);
+        store->SetInt("_DIAMOND", 340);
+        store->SetInt("_BESTSCORE", 900);
+        store->SetInt("ITEM101", 1);
+        store->SetInt("RoleMoney102", 1);
+        store->SetInt("PlatformMoney235", 1);
+        store->SetString("_LASTLOGIN", "2025/08/31 09:00:00");
+        store->SetString("ItemLocalData", R"({"InfoList":[{"Id":102,"IsUnlock":true}]})");
+        store->Save();
+    }
+    const Bytes whole = Load(scratch / "prefs.db");
+    fs::remove_all(scratch);
+    Save(dir / "progress.db", whole);
+    Save(dir / "first-page.db", Head(whole, 4096));
+    Save(dir / "empty.db", {});
+    // One byte of a value changed, which SQLite's own checks do not see.
+    Bytes flipped = whole;
+    const std::string id = R"("Id":102)";
+    auto at = std::search(flipped.begin(), flipped.end(), id.begin(), id.end());
+    if (at != flipped.end()) at[7] = '8';
+    Save(dir / "flipped.db", flipped);
+}
+
+// ---- fonts ----
+
+// The smallest font of the default folder, whole and cut short.
+void MakeFonts(const fs::path& dir) {
+    fs::path smallest;
+    std::uintmax_t best = UINTMAX_MAX;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(eng::FontLibrary::DefaultFontDir(), ec)) {
+        const std::string ext = entry.path().extension().string();
+        if ((ext == ".ttf" || ext == ".otf") && entry.file_size(ec) < best) {
+            best = entry.file_size(ec);
+            smallest = entry.path();
+        }
+    }
+    if (smallest.empty()) {
+        std::fprintf(stderr, "seed maker: no font found; the font target starts from nothing\n");
+        return;
+    }
+    const Bytes font = Load(smallest);
+    Save(dir / "whole.ttf", font);
+    Save(dir / "half.ttf", Head(font, font.size() / 2));
+    Save(dir / "tables.ttf", Head(font, 512));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: fuzz_seed_maker <folder>\n");
         return 2;
     }
     const fs::path root = argv[1];
-    for (const char* kind : {"gif", "png", "wav"}) fs::create_directories(root / kind);
+    for (const char* kind : {"gif", "png", "wav", "store_file", "font"}) {
+        fs::create_directories(root / kind);
+    }
     MakeGifs(root / "gif");
     MakePngs(root / "png");
     MakeWavs(root / "wav");
+    MakeStores(root / "store_file");
+    MakeFonts(root / "font");
     return 0;
 }

@@ -62,13 +62,13 @@ bool TextureCache::Usable(const Texture& t) {
     if (t.width <= 0 || t.height <= 0 || t.rgba.size() != want) {
         if (warn)
             warn(Cat("render: texture ", NameOf(t), " is ", t.width, "x", t.height, " with ",
-                     t.rgba.size(), " bytes of pixels (want w*h*4) — drawn as plain colour"));
+                     t.rgba.size(), " bytes of pixels (want w*h*4) — not drawn"));
         return false;
     }
     if (t.width > mMaxSize || t.height > mMaxSize) {
         if (warn)
             warn(Cat("render: texture ", NameOf(t), " is ", t.width, "x", t.height,
-                     ", larger than the GPU's ", mMaxSize, " — drawn as plain colour"));
+                     ", larger than the GPU's ", mMaxSize, " — not drawn"));
         return false;
     }
     return true;

@@ -8,6 +8,7 @@
 #include "engine/render/gl/gl_renderer_impl.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
+#include "engine/text/ui_text_fit.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/outline.h"
@@ -79,8 +80,8 @@ void GlRenderer::Impl::ScratchQuad(const gl::DrawState& state, const glm::vec2 (
     scratchPieces.back().indexCount += 6;
 }
 
-void GlRenderer::Impl::EmitUi(const Outline* outline, glm::vec2 outlineOffset,
-                              float graphicAlpha, const glm::mat3& xf, bool identity) {
+void GlRenderer::Impl::EmitUi(const Outline* outline, glm::vec2 outlineOffset, float graphicAlpha,
+                              const glm::mat3& xf, bool identity) {
     auto copy = [&](glm::vec2 offset, const glm::vec4* color) {
         const auto base = static_cast<std::uint32_t>(streamUi.vertices.size());
         for (gl::VertexUi v : scratchUi) {
@@ -116,22 +117,23 @@ void GlRenderer::Impl::AppendImage(const Image& image, const RectTransform::Fram
     glm::vec2 size = local.size();
     if (!(size.x > 0.0f) || !(size.y > 0.0f)) return;
 
-    // The picture, or none (a plain colour rect).
+    // The picture, or none (a plain colour rect, unless the slot waits for a picture).
     gl::TextureRef ref;
     glm::vec4 spriteRect{0.0f};
     const Sprite* sprite = image.sprite.get();
+    if (!sprite && !image.colourWhenEmpty) return;
     if (sprite) {
         if (!sprite->texture) {
             WarnOnce(Cat("render: sprite '", sprite->name, "' on ", image.node().Path(),
-                          " has no texture — drawn as a plain colour rect"));
-        } else {
-            ref = textures.ForUi(sprite->texture);
+                         " has no texture — not drawn"));
+            return;
         }
-        if (ref.id) {
-            spriteRect = sprite->rect;
-            if (!(spriteRect.z > 0.0f) || !(spriteRect.w > 0.0f))
-                spriteRect = {0.0f, 0.0f, float(ref.width), float(ref.height)};
-        }
+        ref = textures.ForUi(sprite->texture);
+        // A picture that cannot be drawn is left out, not shown as a blank rect.
+        if (!ref.id) return;
+        spriteRect = sprite->rect;
+        if (!(spriteRect.z > 0.0f) || !(spriteRect.w > 0.0f))
+            spriteRect = {0.0f, 0.0f, float(ref.width), float(ref.height)};
     }
     const bool textured = ref.id != 0;
     gl::DrawState state{.texture = ref.id, .glyphs = 0, .blend = gl::Blend::Alpha};
@@ -249,52 +251,18 @@ const gl::CachedText& GlRenderer::Impl::LayoutText(const Text& text,
                                                    float canvasScale) {
     const glm::vec2 box = frame.local.size() * canvasScale;
     gl::CachedText& cached = textCache[&text];
-    std::string key = Cat(text.text, '\x1f', text.font, '\x1f', text.fontSize, ',',
-                          static_cast<int>(text.alignment), ',', text.lineSpacing, ',',
-                          text.richText, text.bestFit, ',', text.bestFitMinSize, ',',
-                          text.bestFitMaxSize, ',', std::lround(box.x * 4), ',',
-                          std::lround(box.y * 4), ',', canvasScale);
+    std::string key =
+        Cat(text.text, '\x1f', text.font, '\x1f', text.fontSize, ',',
+            static_cast<int>(text.alignment), ',', text.lineSpacing, ',', text.richText,
+            text.bestFit, ',', text.bestFitMinSize, ',', text.bestFitMaxSize, ',',
+            std::lround(box.x * 4), ',', std::lround(box.y * 4), ',', canvasScale);
     cached.frameUsed = frameCount;
     if (cached.key == key) return cached;
     cached.key = std::move(key);
 
-    const std::span<const int> chain = ChainFor(text.font);
-    static thread_local std::vector<LayoutRun> runs;
-    auto layoutAt = [&](int size) {
-        runs.clear();
-        size = std::max(size, 1);
-        std::vector<TextRun> parsed;
-        if (text.richText) parsed = RichText::Parse(text.text, kBaseColor, size);
-        else if (!text.text.empty()) parsed.push_back({text.text, kBaseColor, size});
-        for (TextRun& r : parsed)
-            runs.push_back({std::move(r.text), r.color, static_cast<float>(r.size) / size, r.bold});
-        const TextLayoutParams params{.fontSize = size * canvasScale,
-                                      .boxWidth = box.x,
-                                      .boxHeight = box.y,
-                                      .align = static_cast<TextAlign>(text.alignment),
-                                      .wrap = true,
-                                      .lineSpacing = text.lineSpacing,
-                                      .chain = chain};
-        cached.fontPixels = params.fontSize;
-        return layout->Layout(runs, params);
-    };
-    if (!text.bestFit) {
-        cached.laid = layoutAt(text.fontSize);
-        return cached;
-    }
-    // The largest size between the limits whose layout fits the box; the smallest otherwise.
-    int lo = std::max(1, std::min(text.bestFitMinSize, text.bestFitMaxSize));
-    int hi = std::max(lo, text.bestFitMaxSize);
-    auto fits = [&](const LaidOutText& l) {
-        return l.width <= box.x + 0.5f && l.height <= box.y + 0.5f;
-    };
-    int best = lo;
-    while (lo <= hi) {
-        const int mid = (lo + hi) / 2;
-        if (fits(layoutAt(mid))) best = mid, lo = mid + 1;
-        else hi = mid - 1;
-    }
-    cached.laid = layoutAt(best);
+    FittedText fitted = FitUiText(*layout, text, ChainFor(text.font), box, canvasScale, kBaseColor);
+    cached.laid = std::move(fitted.laid);
+    cached.fontPixels = fitted.fontPixels;
     return cached;
 }
 
@@ -325,17 +293,16 @@ void GlRenderer::Impl::AppendText(const Text& text, const RectTransform::Frame& 
         const glm::vec2 p0 = origin + rel * glm::vec2(left, -(top + a.size.y));
         const glm::vec2 p1 = origin + rel * glm::vec2(left + a.size.x, -top);
         const glm::vec2 pos[4] = {p0, {p0.x, p1.y}, p1, {p1.x, p0.y}};
-        const glm::vec2 uv[4] = {{a.uv.x, a.uv.w}, {a.uv.x, a.uv.y}, {a.uv.z, a.uv.y},
-                                 {a.uv.z, a.uv.w}};
-        const gl::DrawState state{.texture = 0, .glyphs = GlyphPage(a.page),
-                                  .blend = gl::Blend::Alpha};
+        const glm::vec2 uv[4] = {
+            {a.uv.x, a.uv.w}, {a.uv.x, a.uv.y}, {a.uv.z, a.uv.y}, {a.uv.z, a.uv.w}};
+        const gl::DrawState state{
+            .texture = 0, .glyphs = GlyphPage(a.page), .blend = gl::Blend::Alpha};
         ScratchQuad(state, pos, uv, c, gl::kUiGlyph);
     }
 }
 
 void GlRenderer::Impl::DrawCanvasNode(Node& node, const glm::mat3& parentXf, bool parentIdentity,
-                                      const RectTransform::Frame& parentFrame,
-                                      float canvasScale) {
+                                      const RectTransform::Frame& parentFrame, float canvasScale) {
     if (!node.activeSelf() || node.destroyPending()) return;
     const Canvas* ownCanvas = node.GetComponent<Canvas>();
     const RectTransform::Frame f = ownCanvas ? RectTransform::CanvasFrame(*ownCanvas)
@@ -364,8 +331,8 @@ void GlRenderer::Impl::DrawCanvasNode(Node& node, const glm::mat3& parentXf, boo
     }
     if (graphic) {
         const float alpha = graphic->drawColor().a;
-        const bool outlineShows = outline && outline->effectColor.a > 0.0f &&
-                                  (!outline->useGraphicAlpha || alpha > 0.0f);
+        const bool outlineShows =
+            outline && outline->effectColor.a > 0.0f && (!outline->useGraphicAlpha || alpha > 0.0f);
         if (alpha > 0.0f || outlineShows) {
             scratchUi.clear();
             scratchIdx.clear();
@@ -406,8 +373,10 @@ void GlRenderer::Impl::DrawUi(Scene& scene, int width, int height) {
 
     // Texts not drawn for a while are laid out again when they come back.
     for (auto it = textCache.begin(); it != textCache.end();) {
-        if (it->second.frameUsed + 2 < frameCount) it = textCache.erase(it);
-        else ++it;
+        if (it->second.frameUsed + 2 < frameCount)
+            it = textCache.erase(it);
+        else
+            ++it;
     }
 }
 

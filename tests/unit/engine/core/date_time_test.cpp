@@ -146,6 +146,16 @@ TEST(DateTimeIso, RoundTripsThroughTheOffsetInBothSeasons) {
     }
 }
 
+TEST(DateTimeIso, LocalMeanTimeRoundTripsToTheSecond) {
+    // Paris before 1911: no whole-minute offset, so a rounded one moved every save by 21 s.
+    ZoneGuard zone("LMT-0:09:21");
+    const DateTime t(1900, 1, 1);
+    EXPECT_EQ(t.ToIso8601(), "1900-01-01T00:00:00");
+    EXPECT_EQ(DateTime::ParseIso8601(t.ToIso8601()), t);
+    EXPECT_EQ(DateTime::ParseIso8601("1900-01-01T00:00:00+00:09"), DateTime(1900, 1, 1, 0, 0, 21))
+        << "texts written before keep reading as they always did";
+}
+
 TEST(DateTimeIso, RejectsMalformedAndOutOfRange) {
     const char* cases[] = {
         "",

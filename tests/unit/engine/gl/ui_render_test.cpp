@@ -69,6 +69,36 @@ TEST_F(UiRenderTest, ColourRectsAndSpritesFillTheirRectsTheRightWayUp) {
     EXPECT_EQ(renderer->stats().drawCalls, 1) << "a colour rect joins the sprite's batch";
 }
 
+// A picture shows whole or not at all: never a blank rect where an icon should be.
+TEST_F(UiRenderTest, APictureThatIsNotThereDrawsNothing) {
+    auto truncated = std::make_shared<Texture>();
+    truncated->width = truncated->height = 8;
+    truncated->rgba.assign(10, 255);  // fewer bytes than 8x8 pixels
+    auto noPixels = std::make_shared<Sprite>();
+    noPixels->name = "Waiting";
+    struct Case {
+        const char* what;
+        std::shared_ptr<Sprite> sprite;
+        bool colourWhenEmpty;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"a plain rect", nullptr, true, true},
+        {"an icon slot with no icon yet", nullptr, false, false},
+        {"a sprite with no texture", noPixels, true, false},
+        {"a texture short of pixels", MakeSprite(truncated), true, false},
+    };
+    for (const Case& c : cases) {
+        Image* img = AddImage(c.what, {50, 50}, {100, 100}, glm::vec4(1.0f));
+        img->sprite = c.sprite;
+        img->colourWhenEmpty = c.colourWhenEmpty;
+        Render();
+        EXPECT_EQ(Lit(100, 100), c.drawn) << c.what;
+        scene.Destroy(&img->node());
+        scene.FlushDestroyed();
+    }
+}
+
 TEST_F(UiRenderTest, PreserveAspectFitsTheSpriteInsideTheRect) {
     auto wide = MakeTexture(40, 20, [](int, int) { return kWhite; });
     Image* img = AddImage("Wide", {0, 0}, {200, 200}, glm::vec4(1.0f));
@@ -123,12 +153,27 @@ TEST_F(UiRenderTest, FilledImagesShowTheirShare) {
         {"right quarter", M::Horizontal, 1, true, 0.25f, {{0.9f, 0.5f}}, {{0.6f, 0.5f}}},
         {"bottom 60%", M::Vertical, 0, true, 0.6f, {{0.5f, 0.55f}}, {{0.5f, 0.65f}}},
         {"top 30%", M::Vertical, 1, true, 0.3f, {{0.5f, 0.75f}}, {{0.5f, 0.65f}}},
-        {"radial from bottom, clockwise", M::Radial360, 0, true, 0.25f, {{0.3f, 0.2f}},
+        {"radial from bottom, clockwise",
+         M::Radial360,
+         0,
+         true,
+         0.25f,
+         {{0.3f, 0.2f}},
          {{0.7f, 0.2f}, {0.3f, 0.8f}}},
-        {"radial from bottom, anticlockwise", M::Radial360, 0, false, 0.25f, {{0.7f, 0.2f}},
+        {"radial from bottom, anticlockwise",
+         M::Radial360,
+         0,
+         false,
+         0.25f,
+         {{0.7f, 0.2f}},
          {{0.3f, 0.2f}, {0.7f, 0.8f}}},
         {"radial from top, half", M::Radial360, 2, true, 0.5f, {{0.8f, 0.5f}}, {{0.2f, 0.5f}}},
-        {"radial, nearly full", M::Radial360, 0, true, 0.95f, {{0.2f, 0.8f}, {0.8f, 0.2f}},
+        {"radial, nearly full",
+         M::Radial360,
+         0,
+         true,
+         0.95f,
+         {{0.2f, 0.8f}, {0.8f, 0.2f}},
          {{0.52f, 0.05f}}},
         {"nothing", M::Horizontal, 0, true, 0.0f, {}, {{0.5f, 0.5f}}},
     };
@@ -142,8 +187,12 @@ TEST_F(UiRenderTest, FilledImagesShowTheirShare) {
         img->SetFillAmount(c.amount);
         Render();
         if (std::string(c.what) == "radial from bottom, clockwise") Save("ui_fill_radial");
-        for (glm::vec2 p : c.lit) EXPECT_TRUE(Lit(50 + p.x * 100, 50 + p.y * 100)) << c.what << " at " << p.x << "," << p.y;
-        for (glm::vec2 p : c.dark) EXPECT_FALSE(Lit(50 + p.x * 100, 50 + p.y * 100)) << c.what << " at " << p.x << "," << p.y;
+        for (glm::vec2 p : c.lit)
+            EXPECT_TRUE(Lit(50 + p.x * 100, 50 + p.y * 100))
+                << c.what << " at " << p.x << "," << p.y;
+        for (glm::vec2 p : c.dark)
+            EXPECT_FALSE(Lit(50 + p.x * 100, 50 + p.y * 100))
+                << c.what << " at " << p.x << "," << p.y;
     }
 }
 
@@ -157,7 +206,8 @@ Ink FindInk(const UiRenderTest&, const ImageRgba& image, F&& ink) {
     Ink r;
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
-            const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
+            const std::uint8_t* p =
+                &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
             if (!ink(Rgba{p[0], p[1], p[2], p[3]})) continue;
             const int sy = image.height - 1 - y;
             ++r.count;
@@ -187,7 +237,8 @@ TEST_F(UiRenderTest, TextIsAlignedInItsRectWithColourTags) {
         text->alignment = c.align;
         Render();
         if (c.align == Text::Alignment::MiddleCenter) Save("ui_text");
-        const Ink white = FindInk(*this, image, [](Rgba p) { return p.r > 200 && p.g > 200 && p.b > 200; });
+        const Ink white =
+            FindInk(*this, image, [](Rgba p) { return p.r > 200 && p.g > 200 && p.b > 200; });
         const Ink red = FindInk(*this, image, [](Rgba p) { return p.r > 200 && p.g < 90; });
         const Ink any = FindInk(*this, image, [](Rgba p) { return p.r + p.g + p.b > 90; });
         ASSERT_GT(white.count, 100);

@@ -183,7 +183,8 @@ TEST(SimulatedHost, InterstitialCountsDownThenClosesInPhoneOrder) {
     EXPECT_EQ(f.host.activityCount(), 1);
     f.host.Update(3.0);
     EXPECT_FALSE(f.host.overlay());
-    EXPECT_THAT(Drain(f.host), ElementsAre("InterstitialClose", "OnReturnFromOtherActivity(0)"));
+    EXPECT_THAT(Drain(f.host), ElementsAre("InterstitialClose", "OnReturnFromOtherActivity(0)",
+                                           "OnRealAppResume"));
 }
 
 TEST(SimulatedHost, RewardedVideoPaysOnlyWhenWatchedToTheEnd) {
@@ -195,16 +196,16 @@ TEST(SimulatedHost, RewardedVideoPaysOnlyWhenWatchedToTheEnd) {
     const Case cases[] = {
         {"countdown ran out",
          [](SimulatedHost& h) { h.Update(15.0); },
-         {"GetReward", "RewardClose", "OnReturnFromOtherActivity(0)"}},
+         {"GetReward", "RewardClose", "OnReturnFromOtherActivity(0)", "OnRealAppResume"}},
         {"watched button",
          [](SimulatedHost& h) { h.WatchOverlay(); },
-         {"GetReward", "RewardClose", "OnReturnFromOtherActivity(0)"}},
+         {"GetReward", "RewardClose", "OnReturnFromOtherActivity(0)", "OnRealAppResume"}},
         {"closed early",
          [](SimulatedHost& h) {
              h.Update(14.9);
              h.CloseOverlay();
          },
-         {"RewardClose", "OnReturnFromOtherActivity(0)"}},
+         {"RewardClose", "OnReturnFromOtherActivity(0)", "OnRealAppResume"}},
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -264,8 +265,9 @@ TEST(SimulatedHost, ScriptedOutcomesDecideTheNextAdsInTurn) {
     ASSERT_TRUE(f.host.overlay());
     f.host.Update(0.1);
     EXPECT_FALSE(f.host.overlay());
-    EXPECT_THAT(Drain(f.host), ElementsAre("OnMainActivityPaused", "OnOtherActivityStarted(1)",
-                                           "RewardClose", "OnReturnFromOtherActivity(0)"));
+    EXPECT_THAT(Drain(f.host),
+                ElementsAre("OnMainActivityPaused", "OnOtherActivityStarted(1)", "RewardClose",
+                            "OnReturnFromOtherActivity(0)", "OnRealAppResume"));
 
     // Fail: nothing opens, and the video is used up.
     f.Ready("loadRewardAd");
@@ -282,7 +284,7 @@ TEST(SimulatedHost, ScriptedOutcomesDecideTheNextAdsInTurn) {
     f.host.Update(1.0);
     EXPECT_THAT(Drain(f.host),
                 ElementsAre("OnMainActivityPaused", "OnOtherActivityStarted(1)", "GetReward",
-                            "RewardClose", "OnReturnFromOtherActivity(0)"));
+                            "RewardClose", "OnReturnFromOtherActivity(0)", "OnRealAppResume"));
     EXPECT_EQ(f.host.scriptedAds(), 0u);
 }
 
@@ -302,9 +304,9 @@ TEST(SimulatedHost, StandingOutcomeAppliesToEveryKind) {
     };
     const Case cases[] = {
         {O::Close, "loadInterstitialAd", "showInterstitialAd",
-         with({"InterstitialClose", "OnReturnFromOtherActivity(0)"})},
+         with({"InterstitialClose", "OnReturnFromOtherActivity(0)", "OnRealAppResume"})},
         {O::Close, "loadAppOpenAd", "showAppOpenAd",
-         with({"AppOpenAdClose", "OnReturnFromOtherActivity(0)"})},
+         with({"AppOpenAdClose", "OnReturnFromOtherActivity(0)", "OnRealAppResume"})},
         // An ad that cannot show still reports its close, with no activity around it.
         {O::Fail, "loadInterstitialAd", "showInterstitialAd", {"InterstitialClose"}},
         {O::Fail, "loadAppOpenAd", "showAppOpenAd", {"AppOpenAdClose"}},
@@ -363,8 +365,9 @@ TEST(SimulatedHost, AppOpenPrivacySplashAndAppSwitch) {
     EXPECT_TRUE(f.host.CallBool("isAppOpenAdLoaded"));
     f.host.Call("showAppOpenAd");
     f.host.Update(4.0);
-    EXPECT_THAT(Drain(f.host), ElementsAre("OnMainActivityPaused", "OnOtherActivityStarted(1)",
-                                           "AppOpenAdClose", "OnReturnFromOtherActivity(0)"));
+    EXPECT_THAT(Drain(f.host),
+                ElementsAre("OnMainActivityPaused", "OnOtherActivityStarted(1)", "AppOpenAdClose",
+                            "OnReturnFromOtherActivity(0)", "OnRealAppResume"));
 
     // The privacy page has no countdown: it waits for the player.
     f.host.Call("openPrivacyAgreement");
@@ -373,7 +376,7 @@ TEST(SimulatedHost, AppOpenPrivacySplashAndAppSwitch) {
     EXPECT_EQ(f.host.overlay()->kind, OverlayKind::Privacy);
     f.host.CloseOverlay();
     EXPECT_THAT(Drain(f.host), ElementsAre("OnMainActivityPaused", "OnOtherActivityStarted(1)",
-                                           "OnReturnFromOtherActivity(0)"));
+                                           "OnReturnFromOtherActivity(0)", "OnRealAppResume"));
 
     EXPECT_TRUE(f.host.splashShowing());
     f.host.Call("hideSplash");

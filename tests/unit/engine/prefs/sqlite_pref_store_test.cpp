@@ -99,9 +99,13 @@ void MakeStore(const fs::path& file) {
 struct BadFile {
     const char* name;
     void (*make)(const fs::path& file);
+    // Whether some of MakeStore's rows can still be read from it, and are carried over.
+    bool partlyReadable = false;
 };
 
 const BadFile kBadFiles[] = {
+    // SQLite would take it for a new store and start the player over without a word.
+    {"empty file", [](const fs::path& f) { testing::WriteFile(f, ""); }},
     {"garbage bytes",
      [](const fs::path& f) {
          std::string bytes(8192, '\0');
@@ -116,6 +120,21 @@ const BadFile kBadFiles[] = {
          for (std::size_t i = 4096; i < 12288 && i < bytes.size(); ++i) bytes[i] = '\xAA';
          testing::WriteFile(f, bytes);
      }},
+    {"one stomped row page",
+     [](const fs::path& f) {
+         MakeStore(f);
+         std::string bytes = testing::ReadFile(f);
+         // The second leaf page of the table (type 0x0D): rows on both sides of it survive.
+         int leaves = 0;
+         for (std::size_t page = 4096; page + 4096 <= bytes.size(); page += 4096) {
+             if (bytes[page] == '\x0D' && ++leaves == 2) {
+                 for (std::size_t i = page; i < page + 4096; ++i) bytes[i] = '\xAA';
+                 break;
+             }
+         }
+         testing::WriteFile(f, bytes);
+     },
+     true},
     {"truncated",
      [](const fs::path& f) {
          MakeStore(f);
@@ -152,7 +171,21 @@ TEST_F(SqlitePrefStoreTest, UnusableFileIsMovedAsideAndAFreshStoreUsed) {
         EXPECT_TRUE(Log::Contains(file.string(), LogLevel::Error));
         EXPECT_TRUE(Log::Contains(copies[0].string(), LogLevel::Error));
 
-        EXPECT_FALSE(store->HasKey("key1"));
+        int carried = 0;
+        for (int i = 0; i < 300; ++i) {
+            const std::string key = "key" + std::to_string(i);
+            if (!store->HasKey(key)) continue;
+            ++carried;
+            EXPECT_EQ(store->GetString(key), std::string(100, 'v')) << key;
+        }
+        if (bad.partlyReadable) {
+            EXPECT_GT(carried, 0);
+            EXPECT_LT(carried, 300);
+            EXPECT_TRUE(
+                Log::Contains(Cat("carried over ", carried, " stored values"), LogLevel::Error));
+        } else {
+            EXPECT_EQ(carried, 0);
+        }
         store->SetInt("fresh", 1);
         EXPECT_TRUE(store->Save());
         store.reset();
@@ -202,6 +235,82 @@ TEST_F(SqlitePrefStoreTest, UnreachableFileFallsBackToMemory) {
     EXPECT_EQ(store->GetInt("k"), 5);
     EXPECT_FALSE(store->Save());  // nothing is durable
     EXPECT_TRUE(CorruptCopies(dir.path()).empty());
+}
+
+// The values a player owns, saved and closed, so they sit in the main file.
+void SaveOwned(const fs::path& file) {
+    auto store = SqlitePrefStore::Open(file);
+    store->SetInt("_DIAMOND", 120);
+    store->SetInt("ITEM101", 1);
+    store->SetString("ItemLocalData", R"({"InfoList":[{"Id":101,"IsUnlock":true}]})");
+    ASSERT_TRUE(store->Save());
+}
+
+void Exec(const fs::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+TEST_F(SqlitePrefStoreTest, ValueChangedOnDiskIsNamedAtOpen) {
+    struct Case {
+        const char* name;
+        const char* key;
+        void (*change)(const fs::path& file);
+    } cases[] = {
+        // SQLite's own checks pass: only the bytes of the value differ.
+        {"one byte of a text", "ItemLocalData",
+         [](const fs::path& f) {
+             std::string bytes = testing::ReadFile(f);
+             std::size_t at = bytes.find("\"Id\":101");
+             ASSERT_NE(at, std::string::npos);
+             bytes[at + 5] = '9';
+             testing::WriteFile(f, bytes);
+         }},
+        {"a number rewritten by another program", "_DIAMOND",
+         [](const fs::path& f) {
+             Exec(f, "UPDATE prefs SET int_value = 99999 WHERE key = '_DIAMOND'");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TempDir caseDir;
+        file = caseDir.path() / "prefs.db";
+        SaveOwned(file);
+        c.change(file);
+        Log::ClearRecent();
+
+        auto store = Open();
+        EXPECT_FALSE(store->InMemory());
+        EXPECT_EQ(store->ChangedKeys(), std::vector<std::string>{c.key});
+        EXPECT_TRUE(Log::Contains(Cat('"', c.key, '"'), LogLevel::Error));
+        EXPECT_TRUE(Log::Contains("checksums", LogLevel::Error));
+        EXPECT_EQ(store->GetInt("ITEM101"), 1);  // the rest reads as saved
+        // Rewriting the value is what makes it trusted again.
+        store->SetInt(c.key == std::string("_DIAMOND") ? "_DIAMOND" : "ITEM101", 1);
+        store->SetString("ItemLocalData", "{}");
+        ASSERT_TRUE(store->Save());
+        store.reset();
+        EXPECT_TRUE(Open()->ChangedKeys().empty());
+    }
+}
+
+TEST_F(SqlitePrefStoreTest, StoreFromBeforeChecksumsKeepsItsValuesWithoutAlarm) {
+    Exec(file,
+         "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
+         "int_value INTEGER, text_value TEXT);"
+         "INSERT INTO prefs VALUES ('_DIAMOND', 0, 250, NULL), ('_LASTLOGIN', 1, NULL, 'x');");
+    for (int round = 0; round < 2; ++round) {
+        auto store = Open();
+        EXPECT_FALSE(store->InMemory());
+        EXPECT_EQ(store->GetInt("_DIAMOND"), 250 + round);
+        EXPECT_EQ(store->GetString("_LASTLOGIN"), "x");
+        EXPECT_TRUE(store->ChangedKeys().empty());
+        store->SetInt("_DIAMOND", 251);
+        ASSERT_TRUE(store->Save());
+    }
+    EXPECT_FALSE(Log::Contains("prefs:", LogLevel::Warning));
 }
 
 class DefaultPathTest : public ::testing::Test {

@@ -1,3 +1,5 @@
+#include "engine/routine/routine.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +8,6 @@
 #include "engine/core/log.h"
 #include "engine/core/services.h"
 #include "engine/core/time.h"
-#include "engine/routine/routine.h"
 #include "engine/routine/routine_scheduler.h"
 #include "engine/scene/component.h"
 #include "engine/scene/node.h"
@@ -130,6 +131,32 @@ TEST_F(RoutineTest, AwaitingARoutineRunsItInside) {
     EXPECT_EQ(log, (std::vector<std::string>{"child"}));
     Frame();
     EXPECT_EQ(log, (std::vector<std::string>{"child", "child done", "parent"}));
+}
+
+Routine NoWait(std::vector<std::string>& log, std::string name) {
+    log.push_back(std::move(name));
+    co_return;
+}
+// Inner routines that end at once, then several in a row and nested, each waiting a frame.
+Routine Chain(std::vector<std::string>& log, int depth) {
+    co_await NoWait(log, "quick " + std::to_string(depth));
+    if (depth > 0) co_await Chain(log, depth - 1);
+    co_await Child(log);
+    log.push_back("chain " + std::to_string(depth));
+}
+
+TEST_F(RoutineTest, InnerRoutinesThatEndAtOnceOrLaterBothHandBack) {
+    const RoutineHandle handle = host->StartRoutine(Chain(log, 2));
+    EXPECT_EQ(log, (std::vector<std::string>{"quick 2", "quick 1", "quick 0", "child"}));
+    Frames(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"quick 2", "quick 1", "quick 0", "child", "child done",
+                                             "chain 0", "child", "child done", "chain 1", "child",
+                                             "child done", "chain 2"}));
+    EXPECT_FALSE(routines.IsRunning(handle));
+    // A routine whose inner ones never wait ends inside Start.
+    log.clear();
+    EXPECT_FALSE(host->StartRoutine(NoWait(log, "alone")));
+    EXPECT_EQ(log, (std::vector<std::string>{"alone"}));
 }
 
 TEST_F(RoutineTest, StopByHandleAndStopAllOfANode) {

@@ -63,6 +63,11 @@ TEST_F(GamePicturesTest, FixedPicturesHaveTheirSizeAndInkWhereExpected) {
          256,
          {{0.5f, 0.55f}, {0.5f, 0.15f}},
          {{0, 0}, {1, 0}, {0.5f, 1}}},
+        {"Texture2D/UIMain/Diamond",
+         256,
+         256,
+         {{0.5f, 0.3f}, {0.5f, 0.8f}, {0.12f, 0.41f}},
+         {{0, 0}, {1, 0}, {0.15f, 0.8f}, {0.5f, 0.98f}}},
         {"Texture2D/UIMain/Box",
          256,
          256,
@@ -178,7 +183,7 @@ TEST_F(GamePicturesTest, NamesListEveryFixedPictureAndOneIconPerModel) {
     EXPECT_GE(models, 26);
     for (const char* fixed : {"Texture2D/UIMain/CountdownGo", "Texture2D/Effect/box_di_green", "Texture2D/Effect/boxgai"})
         EXPECT_NE(std::find(names.begin(), names.end(), fixed), names.end()) << fixed;
-    EXPECT_EQ(names.size(), 16u + models);
+    EXPECT_EQ(names.size(), 17u + models);
 }
 
 // Every model file builds with something to draw, and its icon shows it.

@@ -44,7 +44,7 @@ TEST_F(AudioCenterTest, OnItsFirstFrameTheCentreHasTheControllerLoadTheEffects) 
     WriteAsset("Sounds/Jump.wav", wavtest::Tone(0.2));
     WriteAsset("Sounds/CountDown.wav", wavtest::Tone(0.2));
     GameManager controller;  // off-scene: only its AudioInit is wanted here
-    GameManager::instance = &controller;
+    LaneController::current = &controller;
     AudioCenter* centre = MakeCentre();
     EXPECT_TRUE(centre->audioDic.empty()) << "nothing before the first frame";
     Frame();
@@ -55,7 +55,7 @@ TEST_F(AudioCenterTest, OnItsFirstFrameTheCentreHasTheControllerLoadTheEffects) 
     AudioCenter::playSound(AudioCenter::SoundCountDown);
     ASSERT_EQ(audio.plays().size(), 1u);
     EXPECT_EQ(audio.plays()[0].path, "Sounds/CountDown");
-    GameManager::instance = nullptr;
+    LaneController::current = nullptr;
 }
 
 TEST_F(AudioCenterTest, EffectsLoadOnceByNameAndPlayByTheirIdOverlapping) {

@@ -9,9 +9,9 @@
 #include "engine/core/log.h"
 #include "engine/core/services.h"
 #include "engine/prefs/memory_pref_store.h"
+#include "game/core/event_manager.h"
+#include "game/core/x_singleton.h"
 #include "game/data/player_local_data.h"
-#include "game/level/x_singleton.h"
-#include "game/ui/event_manager.h"
 
 namespace datatest {
 

@@ -260,6 +260,21 @@ TEST_F(LocalDataTest, UnreadableDatesFallBackAndKeepTheirText) {
     EXPECT_EQ(store.GetString("ItemLocalData.bad"), "3");
 }
 
+// The first bad text may be the player's only copy of their items: a later one must not
+// replace it, a repeat must not take a second key, and the copies stay few.
+TEST_F(LocalDataTest, LaterBadTextsOfOneRecordKeepTheEarlierOnes) {
+    const char* texts[] = {"first", "second", "second", "third", "fourth"};
+    for (const char* text : texts) {
+        store.SetString("ItemLocalData", text);
+        data().LoadItemLocalData();
+    }
+    EXPECT_EQ(store.GetString("ItemLocalData.bad"), "first");
+    EXPECT_EQ(store.GetString("ItemLocalData.bad2"), "second");
+    EXPECT_EQ(store.GetString("ItemLocalData.bad3"), "third");
+    EXPECT_FALSE(store.HasKey("ItemLocalData.bad4"));
+    EXPECT_TRUE(eng::Log::Contains("Every backup key is taken", eng::LogLevel::Error));
+}
+
 TEST_F(LocalDataTest, IsItemUnlockAnswersFromTheFirstEntryWithTheId) {
     for (int id : {0, 101, 201}) EXPECT_FALSE(data().IsItemUnlock(id));
     data().ItemData.InfoList = {{105, false}, {210, true}, {105, true}};

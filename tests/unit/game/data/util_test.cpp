@@ -1,6 +1,7 @@
 #include "game/data/util.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <array>
@@ -12,12 +13,14 @@
 #include <vector>
 
 #include "data_test_support.h"
+#include "engine/prefs/sqlite_pref_store.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "engine/tween/tween.h"
 #include "engine/tween/tween_service.h"
 #include "engine/ui/text.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -153,12 +156,11 @@ TEST_F(UtilTest, DiamondListenersSeeThePreviousBalance) {
     store.SetInt("_DIAMOND", 50);
     std::vector<int> seen;
     int receiver = 0;
-    XSingleton<EventManager>::Instance().AddListening(
-        EventEnum::RefreshUpgrade, &receiver,
-        [&](const EventParams* params) {
-            EXPECT_EQ(params, nullptr);
-            seen.push_back(Util::GetDiamond());
-        });
+    XSingleton<EventManager>::Instance().AddListening(EventEnum::RefreshUpgrade, &receiver,
+                                                      [&](const EventParams* params) {
+                                                          EXPECT_EQ(params, nullptr);
+                                                          seen.push_back(Util::GetDiamond());
+                                                      });
     Util::SetDiamond(80);
     Util::SetDiamond(-5);  // stored as given: callers keep the balance at 0 or above
     EXPECT_EQ(seen, (std::vector<int>{50, 80}));
@@ -205,8 +207,11 @@ TEST_F(UtilTest, SaveLoginCountsANewDayWhenDayMonthOrYearIsLater) {
 }
 
 TEST_F(UtilTest, StartsOverAWeekMakeAStreakOfLoginDays) {
-    const DateTime starts[] = {{2024, 3, 5, 9}, {2024, 3, 5, 21}, {2024, 3, 6, 0, 0, 5},
-                               {2024, 3, 6, 23, 59, 59}, {2024, 3, 9, 12}};
+    const DateTime starts[] = {{2024, 3, 5, 9},
+                               {2024, 3, 5, 21},
+                               {2024, 3, 6, 0, 0, 5},
+                               {2024, 3, 6, 23, 59, 59},
+                               {2024, 3, 9, 12}};
     std::vector<int> days;
     for (const DateTime& start : starts) {
         clock.Set(start);
@@ -235,9 +240,9 @@ TEST_F(UtilTest, TimeStrIsHoursMinutesSeconds) {
         int seconds;
         const char* text;
     };
-    for (const Case& c : {Case{0, "00:00:00"}, Case{59, "00:00:59"}, Case{3725, "01:02:05"},
-                          Case{86399, "23:59:59"}, Case{360000, "100:00:00"},
-                          Case{-5, "00:00:00"}}) {
+    for (const Case& c :
+         {Case{0, "00:00:00"}, Case{59, "00:00:59"}, Case{3725, "01:02:05"},
+          Case{86399, "23:59:59"}, Case{360000, "100:00:00"}, Case{-5, "00:00:00"}}) {
         EXPECT_EQ(Util::GetTimeStr(c.seconds), c.text) << c.seconds;
     }
 }
@@ -331,6 +336,52 @@ TEST_F(UtilTest, AlphaAndScaleKeepTheOtherComponents) {
     Util::SetAlpha(nullptr, 0.5f);
     Util::SetScaleX(nullptr, 0.5f);
     EXPECT_TRUE(eng::Log::Contains("Util::SetScaleX: no node", eng::LogLevel::Error));
+}
+
+// Another program (or an older build) left something under a number key. The game reads its
+// default, and the value must be kept aside before the next write replaces it.
+TEST_F(UtilTest, ANumberKeyHoldingSomethingElseIsLoggedAndKeptAside) {
+    struct Case {
+        const char* what;
+        const char* sql;  // puts the value under _DIAMOND
+        const char* kept;
+    } cases[] = {
+        {"a text", "UPDATE prefs SET kind = 1, int_value = NULL, text_value = '250 gems'",
+         "250 gems"},
+        {"a 64-bit number", "UPDATE prefs SET int_value = 5000000000", "5000000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        skytest::TempDir dir;
+        const std::filesystem::path file = dir.path() / "prefs.db";
+        {
+            auto seed = eng::SqlitePrefStore::Open(file);
+            seed->SetInt("_DIAMOND", 1);
+            ASSERT_TRUE(seed->Save());
+        }
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        auto store = eng::SqlitePrefStore::Open(file);
+        eng::svc().prefs = store.get();
+        eng::Log::ClearRecent();
+
+        EXPECT_EQ(Util::GetDiamond(), 0);
+        EXPECT_EQ(Util::GetDiamond(), 0);
+        EXPECT_EQ(store->GetString("_DIAMOND.bad"), c.kept);
+        int lines = 0;
+        for (const eng::LogLine& line : eng::Log::Recent()) {
+            lines += line.level == eng::LogLevel::Error &&
+                     line.text.find("\"_DIAMOND\"") != std::string::npos;
+        }
+        EXPECT_EQ(lines, 1) << "once, not on every read";
+        Util::SetDiamond(30);
+        EXPECT_EQ(Util::GetDiamond(), 30);
+        store.reset();
+        EXPECT_EQ(eng::SqlitePrefStore::Open(file)->GetString("_DIAMOND.bad"), c.kept);
+        eng::svc().prefs = &this->store;
+    }
 }
 
 TEST_F(UtilTest, WithoutAStoreDefaultsAreReadAndTheGapIsLogged) {

@@ -10,11 +10,11 @@
 #include "engine/scene/scene.h"
 #include "engine/ui/text.h"
 #include "fx_test_support.h"
+#include "game/core/event_manager.h"
+#include "game/core/x_singleton.h"
 #include "game/fx/layer_cull_distances.h"
 #include "game/fx/scale_resolution.h"
 #include "game/fx/show_fps.h"
-#include "game/level/x_singleton.h"
-#include "game/ui/event_manager.h"
 
 namespace {
 

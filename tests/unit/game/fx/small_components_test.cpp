@@ -8,11 +8,11 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "game/core/event_manager.h"
+#include "game/core/x_singleton.h"
 #include "game/fx/particle_auto_over.h"
 #include "game/fx/repeat_press_button.h"
 #include "game/level/obj_effect_manager.h"
-#include "game/level/x_singleton.h"
-#include "game/ui/event_manager.h"
 
 namespace {
 

@@ -123,3 +123,18 @@ TEST_F(GameplayFixture, CameraTrailsTheCarrierInNormalPlay) {
     Frames(20);
     EXPECT_NEAR(gm->mMainCamera->position().z, Carrier()->position().z - 8.63f, 1e-3f);
 }
+
+TEST_F(GameplayFixture, AutoJumpFollowsAPlatformThatMovesDuringTheFlight) {
+    Load(40);
+    StraightLane();
+    Platform* target = Row(2);
+    ASSERT_NE(target, nullptr);
+    gm->StartAutoJump();
+    gm->StartTheGame();
+    // The pad slides away while the ball is in the air, further than its own half-width.
+    eng::Tween::MoveX(&target->node(), 2.5f, gm->forwardTween().Duration() * 0.8f)
+        .SetEase(eng::Ease::Linear);
+    ASSERT_TRUE(RunUntil([] { return GameManager::mSteps >= 1; }, 120));
+    EXPECT_FALSE(gm->isGameOver) << "the ball landed at x " << Carrier()->position().x;
+    EXPECT_NEAR(Carrier()->position().x, target->GetAutoJumpDropX(), 0.02f);
+}

@@ -1,7 +1,7 @@
 // Creation, the run reset, the countdown and the change of the ball's look.
 #include "engine/tween/tween.h"
 #include "engine/ui/text.h"
-#include "game/ui/ui_main.h"
+#include "game/gameplay/ui_main.h"
 #include "tests/unit/game/gameplay/gameplay_fixture.h"
 
 TEST_F(GameplayFixture, ResetLaysOutTheLaneAndOpensTheLobby) {

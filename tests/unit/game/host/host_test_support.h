@@ -26,16 +26,15 @@
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
+#include "game/core/event_manager.h"
+#include "game/core/x_singleton.h"
 #include "game/data/util.h"
 #include "game/host/host_types.h"
 #include "game/host/skarro_ad_manager.h"
 #include "game/host/ssp_manager.h"
-#include "game/level/x_singleton.h"
-#include "game/ui/event_manager.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_types.h"
-
 #include "support/temp_dir.h"
 
 namespace hosttest {

@@ -373,6 +373,8 @@ TEST_F(SkarroAdManagerTest, WholeAdsAgainstTheSimulatedNetwork) {
     policy = AddPolicy();
     Frame();
     ListenToAdEvents();
+    int resumes = 0;
+    bridge->OnRealAppResumeCallback.Subscribe(&resumes, [&resumes] { ++resumes; });
     Run(2.5);  // the host preloads every kind
 
     ASSERT_TRUE(policy->IsInterstitialLoaded());
@@ -380,6 +382,9 @@ TEST_F(SkarroAdManagerTest, WholeAdsAgainstTheSimulatedNetwork) {
     Frame();
     ASSERT_TRUE(sim->overlay());
     Run(6.0);
+    // The game is told it is in front again, as on a phone, and shows no app-open ad for it.
+    EXPECT_EQ(resumes, 1);
+    EXPECT_FALSE(sim->overlay());
     EXPECT_THAT(adEvents, ElementsAre("InterstitialClose"));
     EXPECT_EQ(sim->pauseResumeCount(), 1);
     EXPECT_FALSE(policy->IsInterstitialLoaded()) << "the gap holds the next one back";
@@ -403,6 +408,7 @@ TEST_F(SkarroAdManagerTest, WholeAdsAgainstTheSimulatedNetwork) {
         EXPECT_FALSE(sim->overlay());
         EXPECT_EQ(adEvents, c.events);
     }
+    EXPECT_EQ(resumes, 3) << "a video that fails to show never leaves the game";
 
     // The player switches away and back: an app-open ad, and only its own close is raised.
     adEvents.clear();
@@ -415,6 +421,8 @@ TEST_F(SkarroAdManagerTest, WholeAdsAgainstTheSimulatedNetwork) {
     Run(3.0);
     EXPECT_FALSE(sim->overlay());
     EXPECT_THAT(adEvents, ElementsAre("AppOpenAdClose"));
+    EXPECT_EQ(resumes, 5) << "the switch back and the app-open ad's own return";
+    bridge->OnRealAppResumeCallback.Unsubscribe(&resumes);
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/render/camera.h"
+#include "engine/resources/resources.h"
 #include "engine/ui/text.h"
 #include "game/fx/backdrop.h"
 #include "game/ui/ui_tip.h"
@@ -141,18 +143,52 @@ TEST_F(SSPManagerTest, VibrationAsksForAVibratorOnlyWhenThePlayerAllowsIt) {
                             eng::HostArg(std::int32_t{2})));
 }
 
-TEST_F(SSPManagerTest, ShowsNeedABuildConfiguration) {
+// Lines of the recent log that contain `needle`.
+int LinesWith(std::string_view needle) {
+    int n = 0;
+    for (const eng::LogLine& line : eng::Log::Recent())
+        n += line.text.find(needle) != std::string::npos ? 1 : 0;
+    return n;
+}
+
+TEST_F(SSPManagerTest, ShowsNeedABuildConfigurationAndSaySoOnce) {
     StartBridge(nullptr);
-    for (bool rewarded : {false, true}) {
-        eng::Log::ClearRecent();
-        if (rewarded)
-            bridge->ShowRewarded();
-        else
-            bridge->ShowInterstitial();
-        EXPECT_TRUE(
-            eng::Log::Contains("ShowInterstitial 没有获取到平台参数", eng::LogLevel::Error));
+    eng::Log::ClearRecent();
+    // An ad screen asks again and again while it waits; the reason is one line, not one a try.
+    for (int i = 0; i < 5; ++i) {
+        bridge->ShowRewarded();
+        bridge->ShowInterstitial();
     }
+    EXPECT_EQ(LinesWith("ShowInterstitial 没有获取到平台参数"), 1);
+    EXPECT_TRUE(eng::Log::Contains("ShowInterstitial 没有获取到平台参数", eng::LogLevel::Error));
     EXPECT_TRUE(host->Calls().empty());
+}
+
+TEST(BuildConfigFile, EachBadFileSaysOnceWhatIsWrong) {
+    eng::Log::SetPrintLevel(eng::LogLevel::Error);
+    struct Case {
+        std::optional<std::string> bytes;  // none: no file
+        const char* said;
+    };
+    const Case cases[] = {
+        {std::nullopt, "not found under the asset root"},
+        {"", "is empty"},
+        {"garbage{{ \x01", "is not valid JSON"},
+        {"[1, 2]", "expected an object"},
+    };
+    for (const Case& c : cases) {
+        hosttest::TempDir dir;
+        if (c.bytes) dir.Write("Config/BuildConfig.json", *c.bytes);
+        eng::Resources resources(dir.path());
+        eng::Resources* const before = eng::svc().resources;
+        eng::svc().resources = &resources;
+        eng::Log::ClearRecent();
+        const auto config = LoadBuildConfig("Config/BuildConfig");
+        eng::svc().resources = before;
+        EXPECT_FALSE(config) << c.said;
+        EXPECT_EQ(LinesWith("BuildConfig"), 1) << c.said;
+        EXPECT_TRUE(eng::Log::Contains(c.said, eng::LogLevel::Error)) << c.said;
+    }
 }
 
 TEST_F(SSPManagerTest, CallbacksFireTheirSlots) {

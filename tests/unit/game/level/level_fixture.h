@@ -24,15 +24,15 @@
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/templates.h"
+#include "game/core/event_manager.h"
+#include "game/core/x_singleton.h"
 #include "game/data/platform_form.h"
 #include "game/level/game_helper.h"
 #include "game/level/lane_controller.h"
 #include "game/level/level_form.h"
 #include "game/level/level_types.h"
 #include "game/level/platform.h"
-#include "game/level/x_singleton.h"
 #include "game/scene/game_types.h"
-#include "game/ui/event_manager.h"
 
 namespace leveltest {
 
@@ -112,6 +112,7 @@ public:
     }
     void AddSinglePlatform(Platform*) override { ++counted; }
     void RefreshDiamondText() override { ++diamondShown; }
+    void AudioInit() override {}
 };
 
 inline void ResetStatics() {

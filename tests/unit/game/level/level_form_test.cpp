@@ -14,12 +14,13 @@ TEST_F(LevelFormTest, OddTablesGiveTheDocumentedRows) {
         const char* what;
         const char* text;
         int rows;
+        const char* said = nullptr;  // the one line a table that cannot be read gives
     };
     const Case cases[] = {
-        {"empty text", "", 0},
-        {"not JSON", "{\"1\": {\"id\": 1", 0},
-        {"array top level", "[{\"id\": 1, \"gearType\": 2}]", 0},
-        {"number top level", "42", 0},
+        {"empty text", "", 0, "the file is empty"},
+        {"not JSON", "{\"1\": {\"id\": 1", 0, "not valid JSON"},
+        {"array top level", "[{\"id\": 1, \"gearType\": 2}]", 0, "expected an object of rows"},
+        {"number top level", "42", 0, "expected an object of rows"},
         {"empty object", "{}", 0},
         {"null members skipped", R"({"a": null, "b": {"id": 1}, "c": null})", 1},
         {"non-object member skipped", R"({"a": {"id": 1}, "b": 7, "c": "x", "d": {"id": 2}})", 2},
@@ -31,8 +32,14 @@ TEST_F(LevelFormTest, OddTablesGiveTheDocumentedRows) {
         {"repeated id keeps one row", R"({"a": {"id": 1}, "b": {"id": 1}, "c": {"id": 2}})", 2},
     };
     for (const Case& c : cases) {
+        eng::Log::ClearRecent();
         LevelForm::ReadText(c.text);
         EXPECT_EQ(LevelForm::GetStepCount(), c.rows) << c.what;
+        if (c.said) {
+            const auto lines = eng::Log::Recent();
+            ASSERT_EQ(lines.size(), 1u) << c.what;
+            EXPECT_NE(lines[0].text.find(c.said), std::string::npos) << lines[0].text;
+        }
         for (int id = 1; id <= c.rows; ++id)
             EXPECT_TRUE(LevelForm::GetStepInfoByID(id)) << c.what << " id " << id;
     }
@@ -68,9 +75,11 @@ TEST_F(LevelFormTest, MissingResourceLeavesTheTableEmpty) {
     ASSERT_EQ(LevelForm::GetStepCount(), 1);
     std::filesystem::path file = leveltest::AssetRoot() / "Form/InitialLevel.json";
     std::filesystem::rename(file, file.string() + ".away");
+    eng::Log::ClearRecent();
     LevelForm::ReadForm();
     std::filesystem::rename(file.string() + ".away", file);
     EXPECT_EQ(LevelForm::GetStepCount(), 0);
+    EXPECT_TRUE(eng::Log::Contains("Form/InitialLevel: not found", eng::LogLevel::Warning));
 }
 
 TEST_F(LevelFormTest, AuthoredTableIsAGentleRampWithTheTableOnlyPickups) {

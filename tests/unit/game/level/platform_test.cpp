@@ -445,9 +445,30 @@ TEST_F(PlatformTest, OffsetSkinsAndBadRows) {
     SelectSkin(201);
     EXPECT_EQ(pad->childCount(), 1u);
 
-    // An id the catalog does not know keeps the current skin.
+    // An id the catalog does not know falls back to skin 201.
     SelectSkin(299);
     EXPECT_EQ(p->CurPlatformKey, "Prefab/Platform/TestSkinA");
+}
+
+TEST_F(PlatformTest, AnUnknownStoredSkinWearsTheDefaultWithOneWarning) {
+    MakeSkinPool();
+    Platform::sUnknownSkinReported = 0;
+    for (const int stored : {150, -7}) {
+        SCOPED_TRACE(stored);
+        eng::Log::ClearRecent();
+        const Platform* platforms[] = {MakePlatform(), MakePlatform(), MakePlatform()};
+        SelectSkin(stored);
+        for (const Platform* p : platforms) {
+            EXPECT_EQ(p->CurPlatformKey, "Prefab/Platform/TestSkinA") << "skin 201";
+            EXPECT_EQ(p->mPlaneGO->childCount(), 1u) << "the pad has a look";
+        }
+        int warnings = 0;
+        for (const eng::LogLine& line : eng::Log::Recent())
+            warnings += line.text.find("stored skin") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(warnings, 1);
+        EXPECT_FALSE(eng::Log::Contains("PlatformForm", eng::LogLevel::Error));
+        EXPECT_EQ(Util::GetPlatformIdx(), stored) << "the stored choice is kept";
+    }
 }
 
 // The authored template as the landing ray sees it: only direct children of the platform
@@ -610,6 +631,7 @@ TEST_F(PlatformTest, ASpareChildShowsTheItemItIsGiven) {
         }
         void AddSinglePlatform(Platform*) override {}
         void RefreshDiamondText() override {}
+        void AudioInit() override {}
     } itemLane;
     LaneController::current = &itemLane;
     random().Seed(3);

@@ -3,7 +3,7 @@
 
 #include "engine/prefs/pref_store.h"
 #include "game/data/util.h"
-#include "game/fx/decor_element_order.h"
+#include "game/level/decor_element_order.h"
 #include "game/level/smooth_camera_2d.h"
 #include "level_fixture.h"
 

@@ -10,9 +10,9 @@
 #include "engine/routine/routine_scheduler.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
+#include "game/core/event_manager.h"
+#include "game/core/x_singleton.h"
 #include "game/data/player_local_data.h"
-#include "game/level/x_singleton.h"
-#include "game/ui/event_manager.h"
 
 namespace {
 

@@ -51,9 +51,9 @@ protected:
         RoleForm::ReadFormText(kRoles);
         PlatformForm::ReadFormText(kPlatforms);
         UIManager::IsOpenGiftBox = false;
-        XSingleton<EventManager>::Instance().AddListening(EventEnum::SelectRole, this, [this](const EventParams* p) {
-            selected.push_back(p ? p->Get<int>(0) : -1);
-        });
+        XSingleton<EventManager>::Instance().AddListening(
+            EventEnum::SelectRole, this,
+            [this](const EventParams* p) { selected.push_back(p ? p->Get<int>(0) : -1); });
     }
     void TearDown() override {
         XSingleton<PlayerLocalData>::Destroy();
@@ -83,12 +83,37 @@ protected:
         return box->m_RootShowResult.get()->activeSelf();
     }
 
+    // A lobby task track, listening from its first frame.
+    UITask* Track(bool red) {
+        eng::Node* n = scene().CreateNode(red ? "TaskRed" : "TaskGreen", canvas);
+        n->SetActive(false);
+        n->AddComponent<eng::RectTransform>()->sizeDelta = {300, 40};
+        eng::Node* bar = scene().CreateNode("Bar", n);
+        bar->AddComponent<eng::RectTransform>()->sizeDelta = {300, 40};
+        auto* image = bar->AddComponent<eng::Image>();
+        eng::Node* box = scene().CreateNode("Box", n);
+        box->AddComponent<eng::RectTransform>();
+        eng::Node* desc = scene().CreateNode("Desc", n);
+        desc->AddComponent<eng::RectTransform>();
+        auto* text = desc->AddComponent<eng::Text>();
+        auto* task = n->AddComponent<UITask>();
+        task->mIsRed = red;
+        task->mImageProgress = image;
+        task->BoxIcon = box;
+        task->mTextDesc = text;
+        n->SetActive(true);
+        return task;
+    }
+
     eng::FixedClock clock{DateTime(2025, 7, 1, 10, 0, 0)};
     std::vector<int> selected;
 };
 
 TEST_F(RewardScreenTest, PlatformTaskPaysOutOfTheTotalScoreAndAdvances) {
-    struct Case { int total; int left; };
+    struct Case {
+        int total;
+        int left;
+    };
     for (const Case c : {Case{650, 150}, Case{420, 0}}) {
         prefs().SetInt("_TOTALSCORE", c.total);
         prefs().SetInt("TASKRED", 202);
@@ -130,29 +155,7 @@ TEST_F(RewardScreenTest, NoNextBoxLeavesBothTracksWhicheverButtonClosesIt) {
     }
 }
 
-class TaskTrackTest : public RewardScreenTest {
-protected:
-    UITask* Track(bool red) {
-        eng::Node* n = scene().CreateNode(red ? "TaskRed" : "TaskGreen", canvas);
-        n->SetActive(false);
-        n->AddComponent<eng::RectTransform>()->sizeDelta = {300, 40};
-        eng::Node* bar = scene().CreateNode("Bar", n);
-        bar->AddComponent<eng::RectTransform>()->sizeDelta = {300, 40};
-        auto* image = bar->AddComponent<eng::Image>();
-        eng::Node* box = scene().CreateNode("Box", n);
-        box->AddComponent<eng::RectTransform>();
-        eng::Node* desc = scene().CreateNode("Desc", n);
-        desc->AddComponent<eng::RectTransform>();
-        auto* text = desc->AddComponent<eng::Text>();
-        auto* task = n->AddComponent<UITask>();
-        task->mIsRed = red;
-        task->mImageProgress = image;
-        task->BoxIcon = box;
-        task->mTextDesc = text;
-        n->SetActive(true);
-        return task;
-    }
-};
+class TaskTrackTest : public RewardScreenTest {};
 
 TEST_F(TaskTrackTest, FreshInstallShowsTheFirstTaskOfEachTrack) {
     UITask* green = Track(false);
@@ -229,6 +232,22 @@ protected:
         }
         return shown;
     }
+    // Takes every gift box that opens within a second of the last one; answers the boxes seen.
+    std::vector<int> TakeBoxesAsTheyCome() {
+        std::vector<int> shown;
+        for (int guard = 0; guard < 6; ++guard) {
+            UIGiftBox* box = UIManager::Instance().TryGetUI<UIGiftBox>();
+            for (int i = 0; i < 60 && !(box && box->IsAppear()); ++i) {
+                Step();
+                box = UIManager::Instance().TryGetUI<UIGiftBox>();
+            }
+            if (!box || !box->IsAppear()) break;
+            shown.push_back(box->m_CurrItem.id);
+            if (!Reveal(box) || !Press(box, "OnBtnThanks")) break;
+            Step(2);
+        }
+        return shown;
+    }
 };
 
 TEST_F(SevenDayTest, FirstDayGivesItsRoleOnceAndRecordsIt) {
@@ -257,7 +276,8 @@ TEST_F(SevenDayTest, MissedDaysAreLostAndOnlyTodayCanBeClaimed) {
     UISevenDayLogin* ui = Open();
     EXPECT_EQ(ClaimAndTakeAll(ui), (std::vector<int>{142}));
     using R = DailyRewardState;
-    EXPECT_EQ(Rewards(), (std::vector<R>{R::NotGet, R::NotGet, R::Get, R::None, R::None, R::None, R::None}));
+    EXPECT_EQ(Rewards(),
+              (std::vector<R>{R::NotGet, R::NotGet, R::Get, R::None, R::None, R::None, R::None}));
 }
 
 TEST_F(SevenDayTest, SeventhDayGivesARoleThenAPlatformSkin) {
@@ -266,6 +286,47 @@ TEST_F(SevenDayTest, SeventhDayGivesARoleThenAPlatformSkin) {
     EXPECT_EQ(ClaimAndTakeAll(ui), (std::vector<int>{141, 235}));
     EXPECT_EQ(prefs().GetInt("PlatformMoney235"), 1);
     EXPECT_FALSE(ui->IsAppear());
+}
+
+TEST_F(SevenDayTest, ATaskCompletingDuringTheDaySevenBoxesWaitsItsTurn) {
+    clock.Set(DateTime(2025, 7, 7, 21, 0, 0));
+    prefs().SetInt("_LOGINDAYS", 3);  // the green task 102 is met
+    UISevenDayLogin* ui = Open();
+    Track(false);  // its bar ends 0.5 s from now, while the calendar's first box is up
+    ASSERT_TRUE(Press(ui, "OnClickGet"));
+    EXPECT_EQ(TakeBoxesAsTheyCome(), (std::vector<int>{141, 235, 102}));
+    EXPECT_EQ(prefs().GetInt("PlatformMoney235"), 1);
+    EXPECT_EQ(prefs().GetInt("TASKGREEN"), 103) << "the task box moved its track on";
+    EXPECT_FALSE(ui->IsAppear());
+    EXPECT_FALSE(UIManager::IsOpenGiftBox);
+}
+
+TEST_F(SevenDayTest, TheCalendarWaitsForATaskBoxAlreadyUp) {
+    clock.Set(DateTime(2025, 7, 2, 9, 0, 0));
+    prefs().SetInt("_LOGINDAYS", 3);
+    UISevenDayLogin* ui = Open();
+    Track(false);
+    StepSeconds(0.6f);  // the task box is up over the calendar
+    ui->OnClickGet();
+    EXPECT_EQ(TakeBoxesAsTheyCome(), (std::vector<int>{102, 144}));
+    EXPECT_EQ(prefs().GetInt("TASKGREEN"), 103);
+    EXPECT_FALSE(ui->IsAppear());
+}
+
+TEST_F(SevenDayTest, BothDaySevenGiftsAreStoredBeforeTheFirstBoxShows) {
+    clock.Set(DateTime(2025, 7, 7, 21, 0, 0));
+    UISevenDayLogin* ui = Open();
+    ASSERT_TRUE(Press(ui, "OnClickGet"));
+    Step();
+    // The game may be closed now, during the role's box: read the records back as a relaunch.
+    XSingleton<PlayerLocalData>::Destroy();
+    PlayerLocalData::Instance().InitLocalData();
+    EXPECT_EQ(prefs().GetInt("RoleMoney141"), 1);
+    EXPECT_EQ(prefs().GetInt("PlatformMoney235"), 1);
+    EXPECT_EQ(PlayerLocalData::Instance().ItemData.InfoList,
+              (std::vector<ItemLocalInfo>{{141, true}, {235, true}}));
+    EXPECT_EQ(TakeBoxesAsTheyCome(), (std::vector<int>{141, 235}));
+    EXPECT_EQ(PlayerLocalData::Instance().ItemData.InfoList.size(), 2u) << "granted once";
 }
 
 TEST_F(SevenDayTest, OutsideTheSevenDaysNothingCanBeClaimed) {

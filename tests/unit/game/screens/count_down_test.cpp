@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/tween/tween.h"
-#include "game/ui/game_start_count_down.h"
+#include "game/gameplay/game_start_count_down.h"
 #include "screens_fixture.h"
 
 namespace screentest {

@@ -21,10 +21,10 @@
 #include "game/rewards/ui_online_reward.h"
 #include "game/rewards/ui_seven_day_login.h"
 #include "game/rewards/ui_task.h"
+#include "game/screens/ui_start.h"
 #include "game/shop/ui_platform_shop.h"
 #include "game/shop/ui_role_shop.h"
 #include "game/ui/ui_manager.h"
-#include "game/ui/ui_start.h"
 #include "game/ui/ui_tip.h"
 #include "screens_fixture.h"
 

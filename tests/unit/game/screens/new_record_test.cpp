@@ -3,9 +3,9 @@
 
 #include <set>
 
+#include "game/screens/ui_new_record.h"
+#include "game/screens/ui_start.h"
 #include "game/ui/ui_manager.h"
-#include "game/ui/ui_new_record.h"
-#include "game/ui/ui_start.h"
 #include "screens_fixture.h"
 
 namespace screentest {

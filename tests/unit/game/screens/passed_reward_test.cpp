@@ -1,8 +1,8 @@
 // The level-passed reward: the swinging dial, the video and no-thanks paths, the star payout.
 #include <gtest/gtest.h>
 
+#include "game/screens/ui_passed_reward.h"
 #include "game/ui/ui_manager.h"
-#include "game/ui/ui_passed_reward.h"
 #include "screens_fixture.h"
 
 namespace screentest {
@@ -162,6 +162,41 @@ TEST_F(PassedRewardTest, HitWithoutAVideoPaysNothingAndGivesUpAfterOneAndAHalfSe
     EXPECT_EQ(runEvents, (std::vector<std::string>{"Revive(-1)"}));
     EXPECT_TRUE(Logged("UIPassedReward:DelayClose!!!"));
     EXPECT_EQ(Util::GetDiamond(), before);
+}
+
+TEST_F(PassedRewardTest, NoThanksDuringTheGiveUpPaysTenAndCancelsIt) {
+    const int before = Util::GetDiamond();
+    Open(1);
+    StepSeconds(0.3f);
+    ASSERT_TRUE(Press(reward, "OnBtnVideo"));  // no video: the give-up is pending
+    StepSeconds(1.0f);
+    ASSERT_TRUE(Press(reward, "OnBtnThanks"));
+    EXPECT_EQ(StepUntilPaid(before, 10, 3.0f), 10);
+    StepSeconds(1.0f);
+    EXPECT_EQ(runEvents, (std::vector<std::string>{"Restart"}));
+    EXPECT_FALSE(Logged("UIPassedReward:DelayClose!!!"));
+    EXPECT_EQ(Util::GetDiamond(), before + 10);
+}
+
+TEST_F(PassedRewardTest, OncePayingStartsLateTapsAndAdEventsChangeNothing) {
+    host->SetBoolResult("isRewardLoaded", true);
+    const int before = Util::GetDiamond();
+    Open(1);
+    StepSeconds(0.3f);
+    ASSERT_TRUE(Press(reward, "OnBtnVideo"));
+    reward->TransPointRoot->SetLocalRotation(reward->TransPointLevel_2->localRotation());
+    Send(EventEnum::Ad_Success);  // pays 30
+    // The buttons are hidden, but a queued tap or a late answer of the host still reaches them.
+    reward->OnBtnThanks();
+    reward->OnBtnVideo();
+    Send(EventEnum::Ad_Success);
+    Send(EventEnum::Ad_Fail, 0);
+    EXPECT_TRUE(reward->IsAppear());
+    EXPECT_EQ(host->CallCount("showRewardAd"), 1u);
+    EXPECT_EQ(StepUntilPaid(before, 30, 3.0f), 30);
+    StepSeconds(1.0f);
+    EXPECT_EQ(Util::GetDiamond(), before + 30);
+    EXPECT_EQ(runEvents, (std::vector<std::string>{"Restart"}));
 }
 
 TEST_F(PassedRewardTest, AVideoThatFailsToShowClosesAtOnceWithoutPay) {

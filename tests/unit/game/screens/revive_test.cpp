@@ -8,8 +8,8 @@
 #include "game/fx/timer_sys.h"
 #include "game/host/ad_result.h"
 #include "game/level/game_helper.h"
+#include "game/screens/ui_revive.h"
 #include "game/ui/ui_manager.h"
-#include "game/ui/ui_revive.h"
 #include "game/ui/ui_tip.h"
 #include "screens_fixture.h"
 

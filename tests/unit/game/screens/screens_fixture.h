@@ -21,8 +21,10 @@
 #include "engine/scene/templates.h"
 #include "engine/text/font_library.h"
 #include "game/art/game_pictures.h"
+#include "game/core/event_manager.h"
 #include "game/data/util.h"
 #include "game/gameplay/game_manager.h"
+#include "game/gameplay/ui_main.h"
 #include "game/host/build_config.h"
 #include "game/host/host_types.h"
 #include "game/host/skarro_ad_manager.h"
@@ -30,9 +32,7 @@
 #include "game/i18n/i18n_types.h"
 #include "game/i18n/language_manager.h"
 #include "game/scene/game_types.h"
-#include "game/ui/event_manager.h"
-#include "game/ui/screen_types.h"
-#include "game/ui/ui_main.h"
+#include "game/screens/screen_types.h"
 #include "unit/game/ui/ui_test_support.h"
 
 namespace screentest {

@@ -5,13 +5,13 @@
 
 #include "game/i18n/language_img_manager.h"
 #include "game/i18n/language_pictures.h"
+#include "game/screens/ui_new_record.h"
+#include "game/screens/ui_passed_reward.h"
+#include "game/screens/ui_revive.h"
+#include "game/screens/ui_start.h"
+#include "game/screens/ui_teach.h"
+#include "game/screens/ui_teaching_gif.h"
 #include "game/ui/ui_manager.h"
-#include "game/ui/ui_new_record.h"
-#include "game/ui/ui_passed_reward.h"
-#include "game/ui/ui_revive.h"
-#include "game/ui/ui_start.h"
-#include "game/ui/ui_teach.h"
-#include "game/ui/ui_teaching_gif.h"
 #include "screens_fixture.h"
 
 namespace screentest {

@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/time.h"
-#include "game/ui/game_start_count_down.h"
-#include "game/ui/teach_touch.h"
+#include "game/gameplay/game_start_count_down.h"
+#include "game/gameplay/teach_touch.h"
+#include "game/screens/ui_teach.h"
+#include "game/screens/ui_teaching_gif.h"
 #include "game/ui/ui_manager.h"
-#include "game/ui/ui_teach.h"
-#include "game/ui/ui_teaching_gif.h"
 #include "screens_fixture.h"
 
 namespace screentest {

@@ -1,8 +1,8 @@
 // The HUD: level caption and progress marker, the gauge group, the flight of diamonds.
 #include <gtest/gtest.h>
 
+#include "game/gameplay/game_start_count_down.h"
 #include "game/level/game_helper.h"
-#include "game/ui/game_start_count_down.h"
 #include "screens_fixture.h"
 
 namespace screentest {

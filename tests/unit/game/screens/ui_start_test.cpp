@@ -1,19 +1,19 @@
 // The lobby: texts, the start button with its tutorial gate, the settings menu, upgrades.
-#include "game/ui/ui_start.h"
+#include "game/screens/ui_start.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/scene/node.h"
 #include "engine/tween/tween.h"
 #include "game/data/pref_keys.h"
-#include "game/fx/decor_element_order.h"
 #include "game/fx/timer_sys.h"
+#include "game/gameplay/game_start_count_down.h"
+#include "game/level/decor_element_order.h"
 #include "game/level/game_helper.h"
 #include "game/level/upgrade_manager.h"
-#include "game/ui/game_start_count_down.h"
-#include "game/ui/ui_action_button.h"
+#include "game/screens/ui_action_button.h"
+#include "game/screens/ui_teach.h"
 #include "game/ui/ui_manager.h"
-#include "game/ui/ui_teach.h"
 #include "screens_fixture.h"
 
 namespace screentest {

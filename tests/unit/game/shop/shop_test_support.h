@@ -19,10 +19,10 @@
 #include "game/level/obj_platform_manager.h"
 #include "game/level/obj_role_manager.h"
 #include "game/rewards/reward_types.h"
+#include "game/screens/screen_types.h"
 #include "game/shop/shop_types.h"
 #include "game/shop/ui_platform_shop.h"
 #include "game/shop/ui_role_shop.h"
-#include "game/ui/screen_types.h"
 #include "unit/game/ui/ui_test_support.h"
 
 namespace shoptest {

@@ -1,0 +1,98 @@
+// Every run repeats from its seed: fixed runs keep their hash, and a sweep split into shards
+// and merged is the sweep played whole.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/core/json.h"
+#include "engine/core/log.h"
+#include "game/sim/balance_command.h"
+#include "game/sim/play_command.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Slurp(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A change to gameplay, the level rules or the bots shows here first. When one is meant,
+// update the hashes with the reason in the commit.
+TEST(RunHash, FixedSeedRunsKeepTheirHash) {
+    eng::Log::SetPrintLevel(eng::LogLevel::Error);
+    struct Case {
+        const char* level;
+        const char* bot;
+        const char* seed;
+        const char* hash;
+    };
+    const Case cases[] = {
+        {"1", "perfect", "1", "4a915203ab5d0a3b"},
+        {"3", "perfect", "2", "d62eb5d3d0387c23"},
+        {"5", "sloppy", "3", "fd6beb8c98ffc875"},
+        {"15", "idle", "4", "d5273712fc27780e"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream out, err;
+        ASSERT_EQ(RunPlayCommand({"--level", c.level, "--bot", c.bot, "--seed", c.seed, "--json"},
+                                 SKYHOP_ASSET_DIR, out, err),
+                  0)
+            << err.str();
+        const auto line = eng::ParseOrderedJson(out.str(), "play --json");
+        ASSERT_TRUE(line) << out.str();
+        EXPECT_EQ((*line)["hash"], c.hash)
+            << "level " << c.level << " " << c.bot << " seed " << c.seed;
+    }
+}
+
+TEST(BalanceSweep, ShardsMergedAreTheWholeSweep) {
+    eng::Log::SetPrintLevel(eng::LogLevel::Error);
+    const fs::path root =
+        fs::temp_directory_path() / ("skyhop-balance-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    auto sweep = [&](const std::vector<std::string>& extra, const fs::path& dir) {
+        std::vector<std::string> args = {"--levels", "3-4", "--bots", "idle",
+                                         "--seeds",  "1-2", "--out",  dir.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::ostringstream out, err;
+        EXPECT_EQ(RunBalanceCommand(args, SKYHOP_ASSET_DIR, out, err), 0) << err.str();
+    };
+    sweep({"--jobs", "2"}, root / "whole");
+    sweep({"--shard", "1/2"}, root / "a");
+    sweep({"--shard", "2/2"}, root / "b");
+    std::ostringstream out, err;
+    ASSERT_EQ(RunBalanceCommand({"merge", (root / "a").string(), (root / "b").string(), "--out",
+                                 (root / "merged").string()},
+                                SKYHOP_ASSET_DIR, out, err),
+              0)
+        << err.str();
+    const std::string whole = Slurp(root / "whole" / "runs.csv");
+    EXPECT_EQ(std::count(whole.begin(), whole.end(), '\n'), 5) << whole;  // the header and 4 runs
+    EXPECT_EQ(Slurp(root / "merged" / "runs.csv"), whole);
+    EXPECT_EQ(Slurp(root / "merged" / "levels.csv"), Slurp(root / "whole" / "levels.csv"));
+    EXPECT_NE(Slurp(root / "whole" / "report.html").find("<svg"), std::string::npos);
+    EXPECT_EQ(Slurp(root / "a" / "runs.csv").find("3,idle,2"), std::string::npos)
+        << "the second case is shard 2's";
+
+    std::ostringstream same, bad;
+    EXPECT_EQ(RunBalanceCommand({"diff", (root / "whole").string(), (root / "merged").string()},
+                                SKYHOP_ASSET_DIR, same, bad),
+              0);
+    EXPECT_EQ(same.str(), "no level changed\n");
+    std::ofstream(root / "a" / "runs.csv", std::ios::app) << "3,idle,9,1,won\n";
+    std::ostringstream none, why;
+    EXPECT_EQ(RunBalanceCommand({"diff", (root / "a").string(), (root / "b").string()},
+                                SKYHOP_ASSET_DIR, none, why),
+              1);
+    EXPECT_NE(why.str().find("line 4"), std::string::npos) << why.str();
+    fs::remove_all(root);
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+# Holds the source tree to its layers:
+#   - engine/ never includes game/;
+#   - game/ never includes a backend library (SDL, GL, EGL, SQLite, FreeType, HarfBuzz) — those
+#     stay behind engine/;
+#   - a game folder includes only itself and the folders before it in ORDER.
+# Run: cmake -DROOT=<source dir> -DORDER=core,art,... -P layers_check.cmake
+# Prints one line per fault with the fix, then a summary; exits non-zero on a fault.
+if(NOT ROOT OR NOT ORDER)
+  message(FATAL_ERROR "layers_check: pass -DROOT=<source dir> and -DORDER=<game folders, lowest first, comma-separated>")
+endif()
+
+string(REPLACE "," ";" ORDER "${ORDER}")
+set(backend_regex "^(SDL|SDL2/|GLES|GL/|EGL/|KHR/|sqlite3|ft2build|freetype|FT_|hb\\.h|hb-|harfbuzz/)")
+set(engine_faults 0)
+set(backend_faults 0)
+set(order_faults 0)
+
+function(include_lines file out)
+  file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include")
+  set(${out} "${lines}" PARENT_SCOPE)
+endfunction()
+
+file(GLOB_RECURSE engine_files RELATIVE "${ROOT}" "${ROOT}/engine/*.h" "${ROOT}/engine/*.cpp")
+foreach(f ${engine_files})
+  include_lines("${ROOT}/${f}" lines)
+  foreach(l ${lines})
+    if(l MATCHES "[\"<]game/")
+      message("${f}: ${l}\n  engine/ must not know the game: move the shared piece into engine/ or have the game pass it in")
+      math(EXPR engine_faults "${engine_faults} + 1")
+    endif()
+  endforeach()
+endforeach()
+
+list(LENGTH ORDER order_len)
+file(GLOB_RECURSE game_files RELATIVE "${ROOT}" "${ROOT}/game/*.h" "${ROOT}/game/*.cpp")
+foreach(f ${game_files})
+  string(REGEX REPLACE "^game/([^/]+)/.*" "\\1" from "${f}")
+  list(FIND ORDER "${from}" from_rank)
+  if(from_rank LESS 0)
+    message("${f}: folder game/${from}/ is not in the layer order\n  add it to SKYHOP_GAME_ORDER in CMakeLists.txt (after the folders it uses) with its sky_module")
+    math(EXPR order_faults "${order_faults} + 1")
+    continue()
+  endif()
+  include_lines("${ROOT}/${f}" lines)
+  foreach(l ${lines})
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]?([^\">]*).*" "\\1" target "${l}")
+    if(target MATCHES "${backend_regex}")
+      message("${f}: ${l}\n  the game reaches SDL, GL, EGL, SQLite, FreeType and HarfBuzz only through engine/: use or add an engine service")
+      math(EXPR backend_faults "${backend_faults} + 1")
+    elseif(target MATCHES "^game/([^/]+)/")
+      set(to "${CMAKE_MATCH_1}")
+      list(FIND ORDER "${to}" to_rank)
+      if(to_rank GREATER from_rank OR to_rank LESS 0)
+        message("${f}: ${l}\n  game/${from}/ sits below game/${to}/ in SKYHOP_GAME_ORDER: move the shared piece down, or let the lower folder declare an interface the upper one implements (as LaneController does)")
+        math(EXPR order_faults "${order_faults} + 1")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+
+math(EXPR faults "${engine_faults} + ${backend_faults} + ${order_faults}")
+message("layers: ${faults} faults (engine includes game: ${engine_faults}, game includes a backend: ${backend_faults}, game folders out of order: ${order_faults})")
+if(faults GREATER 0)
+  message(FATAL_ERROR "layers_check failed")
+endif()
