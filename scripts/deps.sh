@@ -10,7 +10,8 @@ PACKAGES=(
   libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   libfreetype-dev libharfbuzz-dev libfribidi-dev
   libgif-dev libpng-dev zlib1g-dev
-  fonts-noto-core
+  fonts-noto-core fonts-noto-cjk
+  vorbis-tools python3-fonttools
   xvfb xauth
   clang-14 valgrind
 )
@@ -29,3 +30,6 @@ if ((${#missing[@]})); then
   $SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -q
   $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+
+# The browser build and its tests (emscripten, chromium, node) and Debian's sources.
+bash "$(dirname "$0")/web_deps.sh"

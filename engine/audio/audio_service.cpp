@@ -9,7 +9,7 @@ float Clamp01(float v) { return v != v ? 0.0f : std::clamp(v, 0.0f, 1.0f); }  //
 }  // namespace
 
 Voice AudioService::PlayOneShot(const std::shared_ptr<const SoundClip>& clip, float volume) {
-    if (!clip || clip->samples.empty()) return 0;
+    if (!clip || clip->empty()) return 0;
     Voice voice = ++mLastVoice;
     if (voice == 0) voice = ++mLastVoice;  // wrapped: 0 means none
     return DoPlayOneShot(voice, clip, Clamp01(volume)) ? voice : 0;
@@ -20,7 +20,7 @@ void AudioService::StopAllEffects() { DoStopAllEffects(); }
 void AudioService::PlayMusic(std::shared_ptr<const SoundClip> clip) {
     if (mMusicState != MusicState::Stopped) DoStopMusic();
     mMusicClip = std::move(clip);
-    if (!mMusicClip || mMusicClip->samples.empty()) {
+    if (!mMusicClip || mMusicClip->empty()) {
         mMusicState = MusicState::Stopped;
         return;
     }

@@ -59,7 +59,8 @@ std::optional<fs::path> Resources::Resolve(std::string_view path,
         if (ec) continue;
         auto [rootEnd, _] = std::mismatch(mRoot.begin(), mRoot.end(), real.begin(), real.end());
         if (rootEnd != mRoot.end()) {
-            Log::Error(Cat("Resources: refused path \"", path, "\" (resolves outside the asset root)"));
+            Log::Error(
+                Cat("Resources: refused path \"", path, "\" (resolves outside the asset root)"));
             return std::nullopt;
         }
         return real;
@@ -67,7 +68,13 @@ std::optional<fs::path> Resources::Resolve(std::string_view path,
     return std::nullopt;
 }
 
+void Resources::OverrideText(std::string path, std::string text) {
+    mJson.erase(path);
+    mOverrides[std::move(path)] = std::move(text);
+}
+
 std::optional<std::string> Resources::LoadText(std::string_view path) {
+    if (auto it = mOverrides.find(path); it != mOverrides.end()) return it->second;
     auto file = Resolve(path, {".json", ".txt", ""});
     if (!file) return std::nullopt;
     return ReadFile(*file);
@@ -75,9 +82,14 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
 
 std::shared_ptr<const Json> Resources::LoadJson(std::string_view path) {
     if (auto it = mJson.find(path); it != mJson.end()) return it->second;
-    auto file = Resolve(path, {".json", ""});
-    if (!file) return nullptr;
-    auto text = ReadFile(*file);
+    std::optional<std::string> text;
+    if (auto it = mOverrides.find(path); it != mOverrides.end()) {
+        text = it->second;
+    } else {
+        auto file = Resolve(path, {".json", ""});
+        if (!file) return nullptr;
+        text = ReadFile(*file);
+    }
     if (!text) return nullptr;
     auto parsed = ParseJson(*text, path);
     if (!parsed) return nullptr;
@@ -125,11 +137,16 @@ std::shared_ptr<Sprite> Resources::LoadSprite(std::string_view path) {
 
 std::shared_ptr<SoundClip> Resources::LoadSound(std::string_view path) {
     if (auto it = mSounds.find(path); it != mSounds.end()) return it->second;
-    auto file = Resolve(path, {".wav", ""});
+    // The compressed copy first: the build makes one beside every sound it synthesises.
+    auto file = Resolve(path, {".ogg", ".wav", ""});
     if (!file) return nullptr;
     auto bytes = ReadFile(*file);
     if (!bytes) return nullptr;
-    auto clip = DecodeWav({reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()}, path);
+    const std::span<const std::uint8_t> view(reinterpret_cast<const std::uint8_t*>(bytes->data()),
+                                             bytes->size());
+    auto clip = file->extension() == ".ogg"
+                    ? ReadOggVorbis(std::vector<std::uint8_t>(view.begin(), view.end()), path)
+                    : DecodeWav(view, path);
     if (!clip) return nullptr;
     clip->path = std::string(path);
     auto shared = std::make_shared<SoundClip>(std::move(*clip));

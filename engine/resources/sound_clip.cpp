@@ -63,4 +63,55 @@ std::optional<SoundClip> DecodeWav(std::span<const std::uint8_t> bytes, std::str
     return fail("no data chunk");
 }
 
+std::optional<SoundClip> ReadOggVorbis(std::vector<std::uint8_t> bytes, std::string_view what) {
+    auto fail = [&](std::string_view why) -> std::optional<SoundClip> {
+        Log::Error(Cat("Sound ", what, ": ", why));
+        return std::nullopt;
+    };
+    auto u32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(bytes[at]) |
+               static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
+               static_cast<std::uint32_t>(bytes[at + 2]) << 16 |
+               static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+    };
+    // Page header: "OggS", version, flags, granule (8), serial, sequence, crc, segment count.
+    constexpr std::size_t kPageHeader = 27;
+    SoundClip clip;
+    std::int64_t lastGranule = -1;
+    std::size_t at = 0;
+    bool first = true;
+    while (at < bytes.size()) {
+        if (bytes.size() - at < kPageHeader || std::memcmp(&bytes[at], "OggS", 4) != 0)
+            return fail(first ? "not an Ogg file" : "cut short or damaged after the first page");
+        const std::size_t segments = bytes[at + 26];
+        if (bytes.size() - at < kPageHeader + segments)
+            return fail("cut short inside a page header");
+        std::size_t body = 0;
+        for (std::size_t i = 0; i < segments; ++i) body += bytes[at + kPageHeader + i];
+        const std::size_t data = at + kPageHeader + segments;
+        if (bytes.size() - data < body) return fail("cut short inside a page");
+        if (first) {
+            // The identification packet: 0x01 "vorbis", version (4), channels (1), rate (4).
+            if (body < 16 || bytes[data] != 1 || std::memcmp(&bytes[data + 1], "vorbis", 6) != 0)
+                return fail("an Ogg stream that is not Vorbis");
+            clip.channels = bytes[data + 11];
+            clip.sampleRate = static_cast<int>(u32(data + 12));
+            if (clip.channels < 1 || clip.channels > 2 || clip.sampleRate < 8000 ||
+                clip.sampleRate > 192000)
+                return fail(Cat("unsupported Vorbis layout (", clip.channels, " channels, ",
+                                clip.sampleRate, " Hz)"));
+            first = false;
+        }
+        const std::int64_t granule =
+            static_cast<std::int64_t>(u32(at + 6)) | static_cast<std::int64_t>(u32(at + 10)) << 32;
+        if (granule >= 0) lastGranule = std::max(lastGranule, granule);
+        at = data + body;
+    }
+    if (first) return fail("empty file");
+    if (lastGranule <= 0) return fail("a Vorbis stream without audio");
+    clip.vorbisFrames = lastGranule;
+    clip.vorbis = std::move(bytes);
+    return clip;
+}
+
 }  // namespace eng

@@ -10,10 +10,11 @@
 //
 // A started routine runs at once up to its first wait; later it is resumed by the scheduler
 // in the frame loop (after OnUpdate, before tweens).
-#include <coroutine>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
+
+#include "engine/routine/coroutine.h"
 
 namespace eng {
 
@@ -27,16 +28,16 @@ struct RoutineHandle {
 class Routine {
 public:
     struct promise_type {
-        std::coroutine_handle<> continuation;  // the routine awaiting this one, if any
+        coroutine_handle<> continuation;  // the routine awaiting this one, if any
         Routine get_return_object() {
-            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(coroutine_handle<promise_type>::from_promise(*this));
         }
-        std::suspend_always initial_suspend() noexcept { return {}; }
+        suspend_always initial_suspend() noexcept { return {}; }
         // Plain resumes rather than returned handles: handing a handle back needs tail calls,
         // which not every WebAssembly engine has.
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
-            void await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+            void await_suspend(coroutine_handle<promise_type> h) noexcept {
                 // Nothing may touch this frame after the resume: the awaiting routine may
                 // destroy it.
                 if (auto c = h.promise().continuation) c.resume();
@@ -51,7 +52,7 @@ public:
         static void* operator new(std::size_t size);
         static void operator delete(void* frame, std::size_t size) noexcept;
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : mHandle(h) {}
@@ -74,7 +75,7 @@ public:
     // co_await another routine: it runs inside this one; this one continues when it ends.
     bool await_ready() const noexcept { return !mHandle || mHandle.done(); }
     // Runs the inner routine at once; one that ends without waiting lets this one go on.
-    bool await_suspend(std::coroutine_handle<> awaiting) noexcept {
+    bool await_suspend(coroutine_handle<> awaiting) noexcept {
         mHandle.resume();
         if (mHandle.done()) return false;
         mHandle.promise().continuation = awaiting;
@@ -94,19 +95,19 @@ private:
 struct WaitSeconds {
     float seconds;  // scaled game time; <= 0 waits for the next frame
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h) const;
+    void await_suspend(coroutine_handle<> h) const;
     void await_resume() const noexcept {}
 };
 struct WaitRealSeconds {
     float seconds;  // unscaled time: keeps running while the game is paused (timeScale 0)
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h) const;
+    void await_suspend(coroutine_handle<> h) const;
     void await_resume() const noexcept {}
 };
 struct WaitFrames {
     int frames;  // resumes after this many frame-loop passes (at least one)
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h) const;
+    void await_suspend(coroutine_handle<> h) const;
     void await_resume() const noexcept {}
 };
 inline WaitFrames NextFrame() { return WaitFrames{1}; }

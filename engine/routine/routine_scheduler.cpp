@@ -69,7 +69,7 @@ void Routine::promise_type::unhandled_exception() {
 }
 
 namespace {
-void Suspend(std::coroutine_handle<> h, int kind, float amount) {
+void Suspend(coroutine_handle<> h, int kind, float amount) {
     if (RoutineScheduler* s = svc().routines) {
         s->SuspendCurrent(h, kind, amount);
     } else {
@@ -78,9 +78,9 @@ void Suspend(std::coroutine_handle<> h, int kind, float amount) {
 }
 }  // namespace
 
-void WaitSeconds::await_suspend(std::coroutine_handle<> h) const { Suspend(h, 1, seconds); }
-void WaitRealSeconds::await_suspend(std::coroutine_handle<> h) const { Suspend(h, 2, seconds); }
-void WaitFrames::await_suspend(std::coroutine_handle<> h) const {
+void WaitSeconds::await_suspend(coroutine_handle<> h) const { Suspend(h, 1, seconds); }
+void WaitRealSeconds::await_suspend(coroutine_handle<> h) const { Suspend(h, 2, seconds); }
+void WaitFrames::await_suspend(coroutine_handle<> h) const {
     Suspend(h, 3, static_cast<float>(frames < 1 ? 1 : frames));
 }
 
@@ -127,7 +127,7 @@ namespace {
 constexpr double kTimeSlack = 1e-6;
 }  // namespace
 
-void RoutineScheduler::SuspendCurrent(std::coroutine_handle<> h, int kind, float amount) {
+void RoutineScheduler::SuspendCurrent(coroutine_handle<> h, int kind, float amount) {
     if (mCurrent.empty()) {
         Log::Error("a routine waited outside the scheduler (was it started with StartRoutine?)");
         return;
@@ -143,7 +143,7 @@ void RoutineScheduler::Run(std::uint32_t index) {
     mEntries[index].running = true;
     mEntries[index].kind = kNone;
     // Copy: resuming may start routines and grow mEntries.
-    std::coroutine_handle<> at = mEntries[index].resumeAt;
+    coroutine_handle<> at = mEntries[index].resumeAt;
     at.resume();
     mCurrent.pop_back();
     Entry& e = mEntries[index];

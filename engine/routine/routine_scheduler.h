@@ -34,13 +34,13 @@ public:
     void Update(float deltaTime, float unscaledDeltaTime);
 
     // Used by the awaitables: the routine being run right now.
-    void SuspendCurrent(std::coroutine_handle<> h, int kind, float amount);
+    void SuspendCurrent(coroutine_handle<> h, int kind, float amount);
 
 private:
     enum Kind { kNone, kScaled, kReal, kFrames };
     struct Entry {
         Routine::Handle root;
-        std::coroutine_handle<> resumeAt;
+        coroutine_handle<> resumeAt;
         NodeRef owner;
         bool hasOwner = false;
         std::uint32_t generation = 1;

@@ -25,6 +25,9 @@ struct FontLibrary::Font {
 };
 
 FontLibrary::FontLibrary(std::filesystem::path fontDir) : mFontDir(std::move(fontDir)) {
+    // A folder chosen by the caller is the whole choice; the default one is completed by
+    // the build's own fonts.
+    if (mFontDir == DefaultFontDir()) mFallbackDir = BuiltFontDir();
     if (FT_Init_FreeType(&mFreeType) != 0) {
         mFreeType = nullptr;
         Log::Error("text: FreeType failed to start; no text will be drawn");
@@ -44,16 +47,29 @@ std::filesystem::path FontLibrary::DefaultFontDir() {
 const std::vector<std::string>& FontLibrary::DefaultFiles(bool bold) {
     static const std::vector<std::string> regular = {
         "NotoSans-Regular.ttf", "NotoNaskhArabic-Regular.ttf", "NotoSansArabic-Regular.ttf",
-        "NotoSansDevanagari-Regular.ttf"};
+        "NotoSansDevanagari-Regular.ttf", "NotoSansCJK-Subset.otf"};
     static const std::vector<std::string> boldFiles = {
         "NotoSans-Bold.ttf", "NotoNaskhArabic-Bold.ttf", "NotoSansArabic-Bold.ttf",
-        "NotoSansDevanagari-Bold.ttf"};
+        "NotoSansDevanagari-Bold.ttf", "NotoSansCJK-Subset.otf"};
     return bold ? boldFiles : regular;
 }
 
+std::filesystem::path FontLibrary::BuiltFontDir() {
+#ifdef SKYHOP_BUILT_FONT_DIR
+    return SKYHOP_BUILT_FONT_DIR;
+#else
+    return {};
+#endif
+}
+
 int FontLibrary::Load(const std::filesystem::path& file) {
-    const std::filesystem::path path = file.is_absolute() ? file : mFontDir / file;
     std::error_code ec;
+    std::filesystem::path path = file.is_absolute() ? file : mFontDir / file;
+    // Fonts the system lacks (the CJK cut, all of them in a browser) come with the build.
+    if (!file.is_absolute() && !mFallbackDir.empty() &&
+        !std::filesystem::is_regular_file(path, ec) &&
+        std::filesystem::is_regular_file(mFallbackDir / file, ec))
+        path = mFallbackDir / file;
     const std::filesystem::path key = std::filesystem::weakly_canonical(path, ec);
     const std::filesystem::path& id = ec ? path : key;
     for (int i = 0; i < fontCount(); ++i) {

@@ -34,6 +34,9 @@ public:
 
     // $SKYHOP_FONT_DIR when set, else the system's Noto folder.
     static std::filesystem::path DefaultFontDir();
+    // Where the build put its own cut-down fonts (<assets>/Fonts); with the default font
+    // folder, a file missing from it is looked for there.
+    static std::filesystem::path BuiltFontDir();
     // File names of the default chain: Latin, Arabic (Naskh first: it draws Urdu), Devanagari.
     static const std::vector<std::string>& DefaultFiles(bool bold = false);
 
@@ -66,6 +69,8 @@ private:
     struct Font;
 
     std::filesystem::path mFontDir;
+
+    std::filesystem::path mFallbackDir;
     FT_LibraryRec_* mFreeType = nullptr;
     std::vector<std::unique_ptr<Font>> mFonts;
     FontChain mDefault[2];

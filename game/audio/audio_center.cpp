@@ -78,7 +78,7 @@ int AudioCenter::loadSound(std::string_view soundName) {
     const std::string path = "Sounds/" + std::string(soundName);
     eng::Resources* res = eng::svc().resources;
     std::shared_ptr<const eng::SoundClip> clip = res ? res->LoadSound(path) : nullptr;
-    if (!clip || clip->samples.empty()) {
+    if (!clip || clip->empty()) {
         eng::Log::Error(eng::Cat(
             "### AudioCenter.loadSound: \"", path,
             clip

@@ -45,6 +45,7 @@ SdlAudioService::SdlAudioService(SdlAudioOptions options) : mOptions(options) {
 
 SdlAudioService::~SdlAudioService() {
     if (mOpen) {
+        FreeStream();
         Mix_HaltChannel(-1);
         for (auto& [key, c] : mChunks) FreeChunk(c);
         mChunks.clear();
@@ -69,6 +70,18 @@ Mix_Chunk* SdlAudioService::ChunkFor(const std::shared_ptr<const SoundClip>& cli
         if (!it->second.clip.expired()) return it->second.chunk;
         FreeChunk(it->second);
         mChunks.erase(it);
+    }
+    if (!clip->vorbis.empty()) {
+        // Effects are short: decoded once, by the mixer, into the device format.
+        Chunk c;
+        c.clip = clip;
+        c.chunk = Mix_LoadWAV_RW(
+            SDL_RWFromConstMem(clip->vorbis.data(), static_cast<int>(clip->vorbis.size())), 1);
+        if (!c.chunk) {
+            Log::Error(Cat("Audio: cannot decode ", clip->path, ": ", Mix_GetError()));
+            return nullptr;
+        }
+        return mChunks.emplace(clip.get(), std::move(c)).first->second.chunk;
     }
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip->channels), clip->sampleRate,
@@ -149,9 +162,38 @@ void SdlAudioService::DoStopAllEffects() {
     for (std::size_t ch = 1; ch < mChannelVoice.size(); ++ch) Mix_HaltChannel(static_cast<int>(ch));
 }
 
+void SdlAudioService::FreeStream() {
+    if (!mStream) return;
+    Mix_HaltMusic();
+    Mix_FreeMusic(mStream);
+    mStream = nullptr;
+    mStreamClip.reset();
+}
+
 void SdlAudioService::DoPlayMusic(const std::shared_ptr<const SoundClip>& clip, bool loop,
                                   float volume) {
     if (!mOpen) return;
+    if (!clip->vorbis.empty()) {
+        // Music is decoded as it plays, from the compressed bytes the clip keeps.
+        FreeStream();
+        mStream = Mix_LoadMUS_RW(
+            SDL_RWFromConstMem(clip->vorbis.data(), static_cast<int>(clip->vorbis.size())), 1);
+        if (!mStream) {
+            Log::Warning(Cat("Audio: music ", clip->path, " cannot be read: ", Mix_GetError()));
+            return;
+        }
+        mStreamClip = clip;
+        mMusicVolume = MixVolume(volume);
+        Mix_VolumeMusic(mMuted ? 0 : mMusicVolume);
+        if (Mix_PlayMusic(mStream, loop ? -1 : 1) < 0) {
+            Log::Warning(Cat("Audio: music ", clip->path, " did not start: ", Mix_GetError()));
+            FreeStream();
+            return;
+        }
+        if (pausedAll()) Mix_PauseMusic();
+        return;
+    }
+    FreeStream();
     Mix_Chunk* chunk = ChunkFor(clip);
     if (!chunk) return;
     Mix_Volume(kMusicChannel, MixVolume(volume));
@@ -163,38 +205,62 @@ void SdlAudioService::DoPlayMusic(const std::shared_ptr<const SoundClip>& clip, 
 }
 
 void SdlAudioService::DoStopMusic() {
-    if (mOpen) Mix_HaltChannel(kMusicChannel);
+    if (!mOpen) return;
+    Mix_HaltChannel(kMusicChannel);
+    FreeStream();
 }
 
 void SdlAudioService::DoPauseMusic() {
-    if (mOpen) Mix_Pause(kMusicChannel);
+    if (!mOpen) return;
+    Mix_Pause(kMusicChannel);
+    Mix_PauseMusic();
 }
 
 void SdlAudioService::DoResumeMusic() {
-    if (mOpen && !pausedAll()) Mix_Resume(kMusicChannel);
+    if (!mOpen || pausedAll()) return;
+    Mix_Resume(kMusicChannel);
+    Mix_ResumeMusic();
 }
 
 void SdlAudioService::DoSetMusicVolume(float volume) {
-    if (mOpen) Mix_Volume(kMusicChannel, MixVolume(volume));
+    if (!mOpen) return;
+    Mix_Volume(kMusicChannel, MixVolume(volume));
+    mMusicVolume = MixVolume(volume);
+    Mix_VolumeMusic(mMuted ? 0 : mMusicVolume);
 }
 
 void SdlAudioService::DoSetMuted(bool muted) {
-    if (mOpen) Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
+    if (!mOpen) return;
+    mMuted = muted;
+    Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
+    // The master volume leaves the music stream alone.
+    Mix_VolumeMusic(muted ? 0 : mMusicVolume);
 }
 
 void SdlAudioService::DoSetPausedAll(bool paused) {
     if (!mOpen) return;
     if (paused) {
         Mix_Pause(-1);
+        Mix_PauseMusic();
         return;
     }
     Mix_Resume(-1);
-    if (musicState() == MusicState::Paused) Mix_Pause(kMusicChannel);
+    if (musicState() == MusicState::Paused) {
+        Mix_Pause(kMusicChannel);
+    } else {
+        Mix_ResumeMusic();
+    }
 }
+
+bool SdlAudioService::musicStreaming() const { return mStream && Mix_PlayingMusic(); }
 
 void SdlAudioService::Update(double) {
     if (!mOpen) return;
-    if (musicState() == MusicState::Playing && !Mix_Playing(kMusicChannel)) MusicEnded();
+    const bool playing = mStream ? Mix_PlayingMusic() != 0 : Mix_Playing(kMusicChannel) != 0;
+    if (musicState() == MusicState::Playing && !playing) {
+        FreeStream();
+        MusicEnded();
+    }
     for (auto it = mChunks.begin(); it != mChunks.end();) {
         bool inUse = !it->second.clip.expired();
         for (std::size_t ch = 0; !inUse && ch < mChannelVoice.size(); ++ch)

@@ -1,6 +1,7 @@
 #pragma once
 // Audio on SDL_mixer. Clips are converted once to the device format and kept as chunks while
-// their clip lives. Channel 0 is the music player (the track is a chunk looped on it); the
+// their clip lives; compressed music is not: the mixer's music stream decodes it as it plays.
+// Channel 0 is the music player for uncompressed tracks (a chunk looped on it); the
 // others carry one-shots, more are added when all are busy, and past the limit the oldest
 // one-shot gives way. A device that does not open is logged once; the service then keeps
 // only the state, like the null backend without its clock. One at a time per process: the
@@ -12,6 +13,7 @@
 #include "engine/audio/audio_service.h"
 
 struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
 
 namespace eng {
 
@@ -37,6 +39,8 @@ public:
     // One-shot channels now allocated (grows under load up to maxVoices).
     int voiceChannels() const { return static_cast<int>(mChannelVoice.size()) - 1; }
     std::size_t chunkCount() const { return mChunks.size(); }
+    // True while compressed music plays from its stream (nothing of it decoded ahead).
+    bool musicStreaming() const;
 
 protected:
     bool DoPlayOneShot(Voice voice, const std::shared_ptr<const SoundClip>& clip,
@@ -61,6 +65,7 @@ private:
     Mix_Chunk* ChunkFor(const std::shared_ptr<const SoundClip>& clip);
     int FreeVoiceChannel();
     void FreeChunk(Chunk& c);
+    void FreeStream();
 
     SdlAudioOptions mOptions;
     bool mOpen = false;
@@ -69,7 +74,11 @@ private:
     unsigned short mFormat = 0;
     int mDeviceChannels = 0;
     std::map<const SoundClip*, Chunk> mChunks;
-    std::vector<Voice> mChannelVoice;  // the voice last started on each channel; [0] is music
+    std::vector<Voice> mChannelVoice;
+    Mix_Music* mStream = nullptr;
+    std::shared_ptr<const SoundClip> mStreamClip;  // the bytes the stream reads
+    int mMusicVolume = 128;
+    bool mMuted = false;  // the voice last started on each channel; [0] is music
 };
 
 }  // namespace eng

@@ -80,8 +80,10 @@ bool SdlBackend::Open(const SdlBackendOptions& options, std::string& error) {
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
-        error = Cat("cannot open a window: no display found (DISPLAY and WAYLAND_DISPLAY are not "
-                    "usable; SDL could only start its ", driver, " driver). ", kDisplayFix);
+        error =
+            Cat("cannot open a window: no display found (DISPLAY and WAYLAND_DISPLAY are not "
+                "usable; SDL could only start its ",
+                driver, " driver). ", kDisplayFix);
         return false;
     }
 
@@ -102,8 +104,8 @@ bool SdlBackend::Open(const SdlBackendOptions& options, std::string& error) {
         }
         mContext = SDL_GL_CreateContext(mWindow);
         if (mContext) break;
-        contextError = Cat("cannot make an OpenGL ES 3.0 context: ", SDL_GetError(), ". ",
-                           kDriverFix);
+        contextError =
+            Cat("cannot make an OpenGL ES 3.0 context: ", SDL_GetError(), ". ", kDriverFix);
         SDL_DestroyWindow(mWindow);
         mWindow = nullptr;
     }
@@ -130,8 +132,8 @@ bool SdlBackend::Open(const SdlBackendOptions& options, std::string& error) {
     }
     GLint samples = 0;
     glGetIntegerv(GL_SAMPLES, &samples);
-    Log::Info(Cat("SdlBackend: ", width, "x", height, " window on ", driver, ", ", mGlDescription, ", ",
-                  samples, "x multisampling"));
+    Log::Info(Cat("SdlBackend: ", width, "x", height, " window on ", driver, ", ", mGlDescription,
+                  ", ", samples, "x multisampling"));
     return true;
 }
 
@@ -166,7 +168,8 @@ bool SdlBackend::PollEvents(Input& input, Screen& screen) {
             screen.SetDpi(ddpi * static_cast<float>(drawableW) / static_cast<float>(windowW));
     }
     mPointers.mapping.windowSize = {static_cast<float>(windowW), static_cast<float>(windowH)};
-    mPointers.mapping.screenSize = {static_cast<float>(screen.width()), static_cast<float>(screen.height())};
+    mPointers.mapping.screenSize = {static_cast<float>(screen.width()),
+                                    static_cast<float>(screen.height())};
 
     if (screen.fullScreen() != mFullScreen) ApplyFullScreen(screen.fullScreen());
 
@@ -178,47 +181,66 @@ bool SdlBackend::PollEvents(Input& input, Screen& screen) {
 void SdlBackend::HandleEvent(const SDL_Event& e, Input& input, Screen& screen) {
     if (mPointers.Feed(e, input)) return;
     switch (e.type) {
-    case SDL_QUIT:
-    case SDL_APP_TERMINATING:
-        mQuitSeen = true;
-        break;
-    case SDL_APP_WILLENTERBACKGROUND:
-        mPointers.CancelAll(input);
-        if (svc().audio) svc().audio->SetPausedAll(true);
-        break;
-    case SDL_APP_DIDENTERFOREGROUND:
-        if (svc().audio) svc().audio->SetPausedAll(false);
-        break;
-    case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING:
             mQuitSeen = true;
-        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-            mPointers.CancelAll(input);
-        }
-        break;
-    case SDL_KEYDOWN:
-        if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
-            ApplyFullScreen(!mFullScreen);
-            screen.SetFullScreen(mFullScreen);
-        } else if (!e.key.repeat && onKey) {
-            onKey(SDL_GetKeyName(e.key.keysym.sym));
-        }
-        break;
-    default:
-        break;
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            EnterBackground(input);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            EnterForeground();
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                mQuitSeen = true;
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                mPointers.CancelAll(input);
+            } else if (e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+                // A hidden browser tab (or window) is the phone's background: the sound stops.
+                EnterBackground(input);
+            } else if (e.window.event == SDL_WINDOWEVENT_SHOWN) {
+                EnterForeground();
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+                ApplyFullScreen(!mFullScreen);
+                screen.SetFullScreen(mFullScreen);
+            } else if (!e.key.repeat && onKey) {
+                onKey(SDL_GetKeyName(e.key.keysym.sym));
+            }
+            break;
+        default:
+            break;
     }
+}
+
+void SdlBackend::EnterBackground(Input& input) {
+    mPointers.CancelAll(input);
+    if (svc().audio && !mInBackground) svc().audio->SetPausedAll(true);
+    mInBackground = true;
+}
+
+void SdlBackend::EnterForeground() {
+    if (svc().audio && mInBackground) svc().audio->SetPausedAll(false);
+    mInBackground = false;
 }
 
 void SdlBackend::ApplyFullScreen(bool on) {
     if (SDL_SetWindowFullscreen(mWindow, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        Log::Warning(Cat("SdlBackend: cannot ", on ? "enter" : "leave",
-                         " full screen: ", SDL_GetError()));
+        Log::Warning(
+            Cat("SdlBackend: cannot ", on ? "enter" : "leave", " full screen: ", SDL_GetError()));
     }
     // Remembered either way, so a refusing window manager is not asked again every frame.
     mFullScreen = on;
 }
 
 double SdlBackend::NextFrameSeconds(const Screen& screen) {
+#ifdef __EMSCRIPTEN__
+    // The browser calls each frame at its own pace; sleeping would only stall the page.
+    return mPacer.Begin(Seconds(SteadyClock::now()));
+#else
     const int interval = screen.vSyncCount > 0 ? 1 : 0;
     if (interval != mSwapInterval) {
         if (SDL_GL_SetSwapInterval(interval) != 0)
@@ -228,10 +250,11 @@ double SdlBackend::NextFrameSeconds(const Screen& screen) {
     }
     const bool vsync = interval > 0 && SDL_GL_GetSwapInterval() > 0;
     const double wake = mPacer.WakeTime(Seconds(SteadyClock::now()), screen.targetFrameRate, vsync);
-    const auto wakeAt = SteadyClock::time_point(std::chrono::duration_cast<SteadyClock::duration>(
-        std::chrono::duration<double>(wake)));
+    const auto wakeAt = SteadyClock::time_point(
+        std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(wake)));
     std::this_thread::sleep_until(wakeAt);
     return mPacer.Begin(Seconds(SteadyClock::now()));
+#endif
 }
 
 void SdlBackend::Draw(Scene& scene) {
@@ -257,7 +280,8 @@ void SdlBackend::WriteScreenshot(int width, int height) {
     mShotPending = false;
     const ImageRgba image = mRenderer->ReadPixels(width, height);
     std::error_code ec;
-    if (mShotFile.has_parent_path()) std::filesystem::create_directories(mShotFile.parent_path(), ec);
+    if (mShotFile.has_parent_path())
+        std::filesystem::create_directories(mShotFile.parent_path(), ec);
     mShotWritten = PngCodec::WritePngFile(mShotFile, image);
     if (mShotWritten)
         Log::Info(Cat("SdlBackend: frame ", mFramesDrawn, " written to ", mShotFile.string()));

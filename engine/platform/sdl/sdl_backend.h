@@ -71,6 +71,8 @@ private:
     bool Open(const SdlBackendOptions& options, std::string& error);
     void HandleEvent(const SDL_Event& e, Input& input, Screen& screen);
     void ApplyFullScreen(bool on);
+    void EnterBackground(Input& input);
+    void EnterForeground();
     void WriteScreenshot(int width, int height);
 
     SDL_Window* mWindow = nullptr;
@@ -85,6 +87,7 @@ private:
     int mSwapInterval = -2;  // applied value; -2 = not yet set
     bool mFullScreen = false;
     bool mQuitSeen = false;
+    bool mInBackground = false;
     long mFramesDrawn = 0;
     std::filesystem::path mShotFile;
     long mShotFrame = -1;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/core/log.h"
+#include "engine/resources/resources.h"
 
 namespace eng {
 namespace {
@@ -145,6 +146,49 @@ TEST_F(SdlAudioTest, ADeviceThatDoesNotOpenIsLoggedAndSilent) {
     audio.PauseMusic();
     EXPECT_EQ(audio.musicState(), MusicState::Paused);
     audio.Update(1.0);
+}
+
+}  // namespace
+}  // namespace eng
+
+namespace eng {
+namespace {
+
+// The build's own Ogg Vorbis sounds: effects are decoded once into a chunk, music plays from
+// its stream with nothing decoded ahead, and a track that does not loop still ends.
+TEST_F(SdlAudioTest, CompressedEffectsDecodeOnceAndMusicStreams) {
+    Resources res{SKYHOP_ASSET_DIR};
+    const auto jump = res.LoadSound("Sounds/Jump");
+    const auto song = res.LoadSound("Sounds/BGM_Outside");
+    ASSERT_TRUE(jump && song) << "the sounds target makes the .ogg files";
+    ASSERT_FALSE(jump->vorbis.empty());
+    SdlAudioService audio;
+    ASSERT_TRUE(audio.isOpen());
+
+    const Voice v = audio.PlayOneShot(jump);
+    EXPECT_NE(v, 0u);
+    EXPECT_EQ(audio.chunkCount(), 1u);
+    EXPECT_TRUE(Finishes(audio, v));
+
+    audio.PlayMusic(song);
+    EXPECT_TRUE(audio.musicStreaming());
+    EXPECT_EQ(audio.chunkCount(), 1u) << "the music was decoded into a chunk";
+    audio.SetPausedAll(true);
+    audio.SetPausedAll(false);
+    audio.Update(0.0);
+    EXPECT_EQ(audio.musicState(), MusicState::Playing);
+    audio.StopMusic();
+    EXPECT_FALSE(audio.musicStreaming());
+
+    audio.SetMusicLoop(false);
+    audio.PlayMusic(jump);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (audio.musicState() == MusicState::Playing && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        audio.Update(0.005);
+    }
+    EXPECT_EQ(audio.musicState(), MusicState::Stopped);
+    EXPECT_FALSE(audio.musicStreaming());
 }
 
 }  // namespace

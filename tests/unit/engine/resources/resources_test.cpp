@@ -1,10 +1,12 @@
+#include "engine/resources/resources.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "engine/core/log.h"
-#include "engine/resources/resources.h"
+#include "engine/resources/sound_clip.h"
 
 namespace eng {
 namespace {
@@ -40,6 +42,19 @@ TEST_F(ResourcesTest, LoadsByPathWithoutExtension) {
     EXPECT_FALSE(res->LoadText("Form/Missing").has_value());
     EXPECT_EQ(res->LoadJson("Form/Broken"), nullptr);
     EXPECT_TRUE(Log::Contains("Form/Broken", LogLevel::Warning));
+}
+
+TEST_F(ResourcesTest, AnOverriddenTextIsServedInsteadOfTheFile) {
+    ASSERT_NE(res->LoadJson("Form/Level"), nullptr);  // cached before the override
+    res->OverrideText("Form/Level", R"({"rows": [7]})");
+    res->OverrideText("Form/New", "made up");
+    EXPECT_EQ(res->LoadText("Form/Level").value_or(""), R"({"rows": [7]})");
+    const auto level = res->LoadJson("Form/Level");
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ((*level)["rows"].size(), 1u) << "the cached file is not served after the override";
+    EXPECT_EQ(res->LoadText("Form/New").value_or(""), "made up");
+    EXPECT_EQ(res->LoadText("Form/Notes").value_or(""), "plain")
+        << "other paths still read their files";
 }
 
 TEST_F(ResourcesTest, PathsLeavingTheRootAreRefused) {
@@ -86,10 +101,16 @@ TEST_F(ResourcesTest, SpritesComeFromTheDecoderOrAGenerator) {
     EXPECT_EQ(res->LoadSprite("Texture2D/Other/x"), nullptr);
 }
 
-std::vector<std::uint8_t> Wav(int channels, int bits, std::vector<std::uint8_t> data, int rate = 22050) {
+std::vector<std::uint8_t> Wav(int channels, int bits, std::vector<std::uint8_t> data,
+                              int rate = 22050) {
     std::vector<std::uint8_t> b;
-    auto put32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back((v >> (8 * i)) & 0xff); };
-    auto put16 = [&](std::uint16_t v) { b.push_back(v & 0xff); b.push_back(v >> 8); };
+    auto put32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back((v >> (8 * i)) & 0xff);
+    };
+    auto put16 = [&](std::uint16_t v) {
+        b.push_back(v & 0xff);
+        b.push_back(v >> 8);
+    };
     b.insert(b.end(), {'R', 'I', 'F', 'F'});
     put32(36 + static_cast<std::uint32_t>(data.size()));
     b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
@@ -131,3 +152,50 @@ TEST(WavTest, DecodesPcmAndRejectsTheRest) {
 
 }  // namespace
 }  // namespace eng
+
+namespace {
+
+std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+// The compressed sounds are only checked and measured here; the mixer decodes them later, so
+// a damaged one must be caught now, with a log line, not handed on.
+TEST(OggVorbisTest, ReadsTheLayoutAndRejectsDamagedFiles) {
+    const std::vector<std::uint8_t> whole =
+        ReadBytes(std::filesystem::path(SKYHOP_ASSET_DIR) / "Sounds/Jump.ogg");
+    ASSERT_GT(whole.size(), 200u) << "the sounds target makes Sounds/Jump.ogg";
+    const auto clip = eng::ReadOggVorbis(whole, "Jump");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->channels, 1);
+    EXPECT_EQ(clip->sampleRate, 22050);
+    EXPECT_GT(clip->lengthSeconds(), 0.2f);
+    EXPECT_FALSE(clip->empty());
+
+    auto cut = [&](std::size_t n) {
+        return std::vector<std::uint8_t>(whole.begin(), whole.begin() + n);
+    };
+    std::vector<std::uint8_t> notVorbis = whole;
+    notVorbis[28 + whole[26] + 1] = 'X';  // the first packet's "vorbis" tag
+    std::vector<std::uint8_t> garbage(400, 0x42);
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        const char* why;
+    } cases[] = {
+        {"empty", {}, "empty file"},
+        {"garbage", garbage, "not an Ogg file"},
+        {"header cut", cut(20), "not an Ogg file"},
+        {"cut inside a page", cut(whole.size() - 7), "cut short"},
+        {"not vorbis", notVorbis, "not Vorbis"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::Log::ClearRecent();
+        EXPECT_FALSE(eng::ReadOggVorbis(c.bytes, c.what));
+        EXPECT_TRUE(eng::Log::Contains(c.why, eng::LogLevel::Error));
+    }
+}

@@ -17,12 +17,14 @@ namespace fs = std::filesystem;
 using testing_text::FontNamed;
 using testing_text::Fonts;
 
-TEST(FontLibraryTest, DefaultChainLoadsLatinArabicAndDevanagari) {
+TEST(FontLibraryTest, DefaultChainLoadsLatinArabicDevanagariAndTheBuiltCjkCut) {
     const FontChain& chain = Fonts().DefaultChain();
-    ASSERT_EQ(chain.size(), 4u) << "fonts-noto-core missing from " << Fonts().fontDir();
+    ASSERT_EQ(chain.size(), 5u) << "fonts-noto-core missing from " << Fonts().fontDir()
+                                << " or the fonts target did not run";
     EXPECT_EQ(Fonts().name(chain[0]), "NotoSans-Regular.ttf");
     EXPECT_EQ(Fonts().name(chain[1]), "NotoNaskhArabic-Regular.ttf");
     EXPECT_EQ(Fonts().name(chain[3]), "NotoSansDevanagari-Regular.ttf");
+    EXPECT_EQ(Fonts().name(chain[4]), "NotoSansCJK-Subset.otf");
     EXPECT_EQ(Fonts().Load("NotoSans-Regular.ttf"), chain[0]) << "a file loads once";
     const FontMetrics m = Fonts().metrics(chain[0]);
     EXPECT_GT(m.ascender, 0.5f);
@@ -34,12 +36,21 @@ TEST(FontLibraryTest, FirstFontOfTheChainWithTheCodePointWins) {
     const int latin = FontNamed("NotoSans-Regular.ttf");
     const int naskh = FontNamed("NotoNaskhArabic-Regular.ttf");
     const int deva = FontNamed("NotoSansDevanagari-Regular.ttf");
+    const int cjk = FontNamed("NotoSansCJK-Subset.otf");
     struct Case {
         char32_t cp;
         int font;
     };
-    const Case cases[] = {{U'a', latin},         {U'\u00e9', latin}, {U'\uFE8E', naskh},
-                          {U'\uFBAF', naskh},    {U'\u0915', deva},  {U'\u0964', deva},
+    const Case cases[] = {{U'a', latin},
+                          {U'\u00e9', latin},
+                          {U'\uFE8E', naskh},
+                          {U'\uFBAF', naskh},
+                          {U'\u0915', deva},
+                          {U'\u0964', deva},
+                          // The debug overlay's memory labels.
+                          {U'\u7CFB', cjk},
+                          {U'\u5185', cjk},
+                          {U'\uFF1A', cjk},
                           {U'\U0010FFFD', latin} /* nobody has it: the first font's box */};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.cp));

@@ -18,7 +18,7 @@ using testing_text::Fonts;
 class TextLayoutTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(Fonts().DefaultChain().size(), 4u) << "needs fonts-noto-core";
+        ASSERT_EQ(Fonts().DefaultChain().size(), 5u) << "needs fonts-noto-core and the built fonts";
         Log::ClearRecent();
     }
 

@@ -70,7 +70,8 @@ class GeneratedSounds : public ::testing::Test {
 protected:
     void SetUp() override { eng::Log::SetPrintLevel(eng::LogLevel::Error); }
     std::shared_ptr<eng::SoundClip> Load(const std::string& name) {
-        auto clip = res.LoadSound("Sounds/" + name);
+        // The synthesised samples; the game itself loads the compressed copies.
+        auto clip = res.LoadSound("Sounds/" + name + ".wav");
         EXPECT_NE(clip, nullptr) << "Sounds/" << name
                                  << " missing: did the build run the sounds target?";
         return clip;
@@ -131,6 +132,26 @@ TEST_F(GeneratedSounds, MusicIsStereoAndLoopsWithoutASeam) {
             EXPECT_GT(end.rms, start.rms / 4);
             EXPECT_LT(end.rms, start.rms * 4);
         }
+    }
+}
+
+// What the game loads is the Ogg Vorbis copy: effects in mono at 22 kHz, music as made, each as
+// long as its synthesised original (give or take the encoder's last block).
+TEST_F(GeneratedSounds, TheGameLoadsCompressedCopiesOfTheRightShape) {
+    std::vector<std::string> names(std::begin(kEffects), std::end(kEffects));
+    names.insert(names.end(), std::begin(kMusic), std::end(kMusic));
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const auto played = res.LoadSound("Sounds/" + name);
+        const auto original = Load(name);
+        ASSERT_TRUE(played && original);
+        ASSERT_FALSE(played->vorbis.empty()) << "the game would load the WAV file";
+        EXPECT_TRUE(played->samples.empty());
+        const bool music = name.starts_with("BGM_");
+        EXPECT_EQ(played->sampleRate, music ? 44100 : 22050);
+        EXPECT_EQ(played->channels, music ? 2 : 1);
+        EXPECT_NEAR(played->lengthSeconds(), original->lengthSeconds(), 0.01f);
+        EXPECT_LT(played->vorbis.size() * 4, original->samples.size() * 2) << "hardly compressed";
     }
 }
 

@@ -1,0 +1,375 @@
+// Browser tests of the web build (build/web/site) in Debian's chromium, headless, WebGL 2 on
+// SwiftShader, with touch: a phone-sized page played by taps and drags as a player would.
+//   node tests/web/run_tests.js [--site DIR] [--shots DIR]
+// Prints the download size and the first-frame time, keeps its screenshots in --shots, and
+// ends with "N passed, N failed". Exits 1 if anything failed or chromium cannot run.
+"use strict";
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const zlib = require("zlib");
+const puppeteer = require("puppeteer-core");
+const { serve } = require("./serve.js");
+
+const args = process.argv.slice(2);
+const option = (flag, fallback) => (args.includes(flag) ? args[args.indexOf(flag) + 1] : fallback);
+const root = path.resolve(__dirname, "../..");
+const site = path.resolve(option("--site", path.join(root, "build/web/site")));
+const shots = path.resolve(option("--shots", path.join(root, "build/web/screenshots")));
+const CHROMIUM = process.env.SKYHOP_CHROMIUM || "/usr/bin/chromium";
+const VIEW = { width: 405, height: 720 };  // a 9:16 phone
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// ---- a PNG reader, enough for chromium's screenshots (8-bit RGB/RGBA, not interlaced) ----
+function decodePng(buffer) {
+  let at = 8;
+  let width = 0, height = 0, channels = 0;
+  const data = [];
+  while (at < buffer.length) {
+    const length = buffer.readUInt32BE(at);
+    const type = buffer.toString("ascii", at + 4, at + 8);
+    const body = buffer.subarray(at + 8, at + 8 + length);
+    if (type === "IHDR") {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || body[12] !== 0) throw new Error("unsupported PNG");
+      channels = { 2: 3, 6: 4 }[body[9]];
+      if (!channels) throw new Error("unsupported PNG colour type " + body[9]);
+    } else if (type === "IDAT") {
+      data.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const out = Buffer.alloc(width * height * 4);
+  let previous = Buffer.alloc(stride);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let i = 0; i < stride; i++) {
+      const a = i >= channels ? line[i - channels] : 0;
+      const b = previous[i];
+      const c = i >= channels ? previous[i - channels] : 0;
+      const p = a + b - c;
+      const pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const predict = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
+      line[i] = (line[i] + predict) & 255;
+    }
+    for (let x = 0; x < width; x++) {
+      for (let k = 0; k < 3; k++) out[(y * width + x) * 4 + k] = line[x * channels + k];
+      out[(y * width + x) * 4 + 3] = channels === 4 ? line[x * channels + 3] : 255;
+    }
+    previous = line;
+  }
+  return { width, height, rgba: out };
+}
+
+// A picture of the game, not of a blank or broken canvas: many colours, spread over the frame,
+// and not one colour covering nearly all of it.
+function checkPicture(file) {
+  const { width, height, rgba } = decodePng(fs.readFileSync(file));
+  const counts = new Map();
+  let bright = 0;
+  for (let i = 0; i < width * height; i++) {
+    const key = (rgba[i * 4] >> 3) << 10 | (rgba[i * 4 + 1] >> 3) << 5 | rgba[i * 4 + 2] >> 3;
+    counts.set(key, (counts.get(key) || 0) + 1);
+    if (rgba[i * 4] + rgba[i * 4 + 1] + rgba[i * 4 + 2] > 90) bright++;
+  }
+  const top = Math.max(...counts.values()) / (width * height);
+  if (counts.size < 200) throw new Error(`${file}: only ${counts.size} colours`);
+  if (top > 0.6) throw new Error(`${file}: one colour covers ${Math.round(top * 100)}% of it`);
+  if (bright < width * height * 0.2) throw new Error(`${file}: mostly dark`);
+  return { colours: counts.size, top };
+}
+
+// ---- the browser ----
+class Session {
+  constructor(profile, base) {
+    this.profile = profile;
+    this.base = base;
+    this.console = [];
+  }
+
+  async launch() {
+    const flags = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--no-first-run",
+                   "--autoplay-policy=no-user-gesture-required", `--window-size=${VIEW.width},${VIEW.height}`];
+    // Root has no sandbox to drop to.
+    if (process.getuid && process.getuid() === 0) flags.push("--no-sandbox");
+    this.browser = await puppeteer.launch({ executablePath: CHROMIUM, headless: true, args: flags,
+                                            userDataDir: this.profile });
+    this.page = await this.browser.newPage();
+    await this.page.setViewport({ ...VIEW, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+    this.page.on("console", (m) => this.console.push({ type: m.type(), text: m.text() }));
+    this.page.on("pageerror", (e) => this.console.push({ type: "error", text: String(e) }));
+  }
+
+  errors() { return this.console.filter((m) => m.type === "error"); }
+
+  async open(query = "") {
+    this.console = [];
+    await this.page.goto(this.base + query, { waitUntil: "load" });
+    await this.page.waitForFunction("window.skyhopFirstFrameMs > 0", { timeout: 60000 });
+  }
+
+  async reload() {
+    this.console = [];
+    await this.page.reload({ waitUntil: "load" });
+    await this.page.waitForFunction("window.skyhopFirstFrameMs > 0", { timeout: 60000 });
+  }
+
+  inspect(query) { return this.page.evaluate((q) => window.skyhopInspect(q), query); }
+  pref(key) { return this.inspect("pref:" + key); }
+
+  // The element's rect in page pixels once it shows; throws after `ms`.
+  async waitFor(name, ms = 30000) {
+    const end = Date.now() + ms;
+    for (;;) {
+      const r = await this.inspect("rect:" + name);
+      if (r && r.right > r.left) return r;
+      if (Date.now() > end) throw new Error(`"${name}" did not show within ${ms / 1000} s`);
+      await sleep(100);
+    }
+  }
+
+  async canvasBox() { return (await this.page.$("#canvas")).boundingBox(); }
+
+  async tap(name) {
+    const r = await this.waitFor(name);
+    // Buttons pop in with an animation: let it settle before the finger lands.
+    await sleep(700);
+    const box = await this.canvasBox();
+    const again = (await this.inspect("rect:" + name)) || r;
+    const x = box.x + box.width * (again.left + again.right) / 2;
+    const y = box.y + box.height * (again.top + again.bottom) / 2;
+    await this.page.touchscreen.tap(x, y);
+  }
+
+  async shot(name) {
+    fs.mkdirSync(shots, { recursive: true });
+    const file = path.join(shots, name + ".png");
+    await this.page.screenshot({ path: file });
+    return file;
+  }
+
+  async close() {
+    if (this.browser) await this.browser.close().catch(() => {});
+    this.browser = null;
+  }
+}
+
+// Holds a finger on the lane and sweeps it gently from side to side until `done` says so.
+async function playByTouch(s, done, ms) {
+  const box = await s.canvasBox();
+  const cx = box.x + box.width / 2, y = box.y + box.height * 0.7;
+  const client = await s.page.target().createCDPSession();
+  const touch = (type, x) => client.send("Input.dispatchTouchEvent", {
+    type, touchPoints: type === "touchEnd" ? [] : [{ x, y, id: 1 }] });
+  await touch("touchStart", cx);
+  const end = Date.now() + ms;
+  let t = 0;
+  try {
+    while (Date.now() < end) {
+      if (await done()) return true;
+      await touch("touchMove", cx + Math.sin(t) * box.width * 0.02);
+      t += 0.3;
+      await sleep(50);
+    }
+    return false;
+  } finally {
+    await touch("touchEnd", cx).catch(() => {});
+  }
+}
+
+// From the lobby into a run: past the offers a player meets first (language, daily gift),
+// the start button, and the tutorial's OK for a new player.
+async function startRun(s) {
+  for (let attempt = 0; attempt < 5; attempt++) {
+    for (const popup of ["BtnClose", "OnBtnClose"]) {
+      if (await s.inspect("rect:" + popup)) {
+        await s.tap(popup);
+        await sleep(800);
+      }
+    }
+    if (await s.inspect("rect:BtnClose") || await s.inspect("rect:OnBtnClose")) continue;
+    await s.tap("OnBtnStart");
+    await sleep(1000);
+    if (await s.inspect("rect:OnBtnOK")) await s.tap("OnBtnOK");
+    if (!(await s.inspect("rect:OnBtnStart"))) return;
+  }
+  throw new Error("the run did not start (the start button stayed)");
+}
+
+// ---- the cases, in order: each starts where the one before left the player ----
+const cases = [];
+const test = (name, fn) => cases.push({ name, fn });
+const expect = (ok, what) => { if (!ok) throw new Error(what); };
+
+test("the page loads with no console error and draws the game", async (s) => {
+  await s.open("?ads=load=200ms,video=2s,splash=0");
+  const first = await s.page.evaluate(() => window.skyhopFirstFrameMs);
+  console.log(`figure: first frame ${Math.round(first)} ms after navigation`);
+  await s.waitFor("UILanguagePanel");
+  await sleep(1500);
+  const pic = checkPicture(await s.shot("first-start"));
+  expect(s.errors().length === 0, "console errors: " + JSON.stringify(s.errors()));
+  console.log(`  first-start.png: ${pic.colours} colours`);
+});
+
+test("the language panel answers a tap", async (s) => {
+  const flushes = await s.page.evaluate(() => Module.skyhopFlushRequests);
+  await s.tap("French");
+  await s.page.waitForFunction(() => window.skyhopInspect("pref:LanguageType") === 1, { timeout: 10000 });
+  await s.page.waitForFunction((n) => Module.skyhopFlushRequests > n, { timeout: 10000 }, flushes);
+  s.lastFlushAt = Date.now();
+  checkPicture(await s.shot("language-french"));
+});
+
+test("a kill 1 s after a flush keeps the save", async (s) => {
+  expect(s.lastFlushAt, "no flush to start from");
+  await sleep(Math.max(0, s.lastFlushAt + 1000 - Date.now()));
+  s.browser.process().kill("SIGKILL");
+  await sleep(500);
+  s.browser = null;
+  await s.launch();
+  await s.open("?ads=load=200ms,video=2s,splash=0");
+  expect(await s.pref("LanguageType") === 1, "the language was lost: " + await s.pref("LanguageType"));
+});
+
+test("level 1 is started and passed by touch drags, and its screen pays", async (s) => {
+  const level = (await s.pref("ENDLESS_LEVEL")) || 1;
+  expect(level === 1, "a new player starts at level 1, not " + level);
+  await startRun(s);
+  await sleep(500);
+  await s.shot("level-1-playing");
+  const passed = await playByTouch(s, async () => !!(await s.inspect("rect:OnBtnThanks")), 120000);
+  expect(passed, "level 1 was not passed within 2 minutes of touch play");
+  await s.waitFor("OnBtnThanks");
+  await sleep(1200);
+  checkPicture(await s.shot("level-1-passed"));
+  const before = (await s.pref("_DIAMOND")) || 0;
+  await s.tap("OnBtnThanks");
+  await s.page.waitForFunction((b) => (window.skyhopInspect("pref:_DIAMOND") || 0) > b, { timeout: 15000 }, before)
+    .catch(() => { throw new Error("the level-passed screen paid nothing"); });
+  expect((await s.pref("ENDLESS_LEVEL")) === 2, "the stored level is not 2 after passing level 1");
+});
+
+test("a reload keeps the stored level and language", async (s) => {
+  await sleep(1100);
+  await s.reload();
+  await s.waitFor("OnBtnStart");
+  expect(await s.pref("ENDLESS_LEVEL") === 2, "stored level after reload: " + await s.pref("ENDLESS_LEVEL"));
+  expect(await s.pref("LanguageType") === 1, "language after reload: " + await s.pref("LanguageType"));
+  checkPicture(await s.shot("reloaded-lobby"));
+});
+
+test("a rewarded video through the page's host pays its reward", async (s) => {
+  await startRun(s);
+  const passed = await playByTouch(s, async () => !!(await s.inspect("rect:OnBtnVideo")), 150000);
+  expect(passed, "level 2 was not passed by touch play");
+  const before = (await s.pref("_DIAMOND")) || 0;
+  await s.tap("OnBtnVideo");
+  await s.page.waitForSelector("#overlay-caption", { visible: true, timeout: 10000 });
+  await s.shot("rewarded-video");
+  // The page's ad counts down (2 s here) and reports the reward by itself.
+  await s.page.waitForFunction((b) => (window.skyhopInspect("pref:_DIAMOND") || 0) > b, { timeout: 20000 }, before)
+    .catch(() => { throw new Error("the rewarded video paid nothing"); });
+});
+
+test("an offline reload starts the game", async (s) => {
+  await s.page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller,
+                               { timeout: 20000 });
+  await s.page.setOfflineMode(true);
+  try {
+    await s.reload();
+    await s.waitFor("OnBtnStart");
+    checkPicture(await s.shot("offline-lobby"));
+    expect(s.errors().length === 0, "console errors offline: " + JSON.stringify(s.errors()));
+  } finally {
+    await s.page.setOfflineMode(false);
+  }
+});
+
+test("without browser storage the page says so once and plays from memory", async (s) => {
+  const page = await s.browser.newPage();
+  const seen = [];
+  page.on("console", (m) => seen.push({ type: m.type(), text: m.text() }));
+  page.on("pageerror", (e) => seen.push({ type: "error", text: String(e) }));
+  try {
+    await page.setViewport({ ...VIEW, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
+    // As in a private window that refuses IndexedDB.
+    await page.evaluateOnNewDocument(() => Object.defineProperty(window, "indexedDB", { value: undefined }));
+    await page.goto(s.base + "?ads=splash=0", { waitUntil: "load" });
+    await page.waitForFunction("window.skyhopFirstFrameMs > 0", { timeout: 60000 });
+    await page.waitForSelector("#notice", { visible: true, timeout: 5000 });
+    const told = seen.filter((m) => m.text.includes("browser storage is unavailable"));
+    expect(told.length === 1, `told ${told.length} times`);
+    expect(await page.evaluate(() => window.skyhopInspect("pref:LanguageType")) === null,
+           "a fresh player was expected");
+    expect(!seen.some((m) => m.type === "error"), "console errors: " + JSON.stringify(seen.filter((m) => m.type === "error")));
+  } finally {
+    await page.close();
+  }
+});
+
+function downloadFigure() {
+  let total = 0;
+  const parts = [];
+  for (const name of ["skyhop.wasm", "skyhop.js", "skyhop.data"]) {
+    const size = zlib.gzipSync(fs.readFileSync(path.join(site, name)), { level: 9 }).length;
+    total += size;
+    parts.push(`${name} ${(size / 1e6).toFixed(2)} MB`);
+  }
+  console.log(`figure: download ${(total / 1e6).toFixed(2)} MB gzip (${parts.join(", ")})`);
+  return total;
+}
+
+async function main() {
+  if (!fs.existsSync(CHROMIUM)) {
+    console.error(`web tests: no browser at ${CHROMIUM}: install Debian's chromium (scripts/deps.sh)`);
+    process.exit(1);
+  }
+  if (!fs.existsSync(path.join(site, "skyhop.wasm"))) {
+    console.error(`web tests: no build in ${site}: run scripts/web --build-only`);
+    process.exit(1);
+  }
+  const download = downloadFigure();
+  const server = await serve(site, "127.0.0.1", 0);
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "skyhop-web-"));
+  const s = new Session(profile, base);
+  let passed = 0, failed = 0;
+  try {
+    await s.launch();
+    for (const c of cases) {
+      const started = Date.now();
+      try {
+        await c.fn(s);
+        passed++;
+        console.log(`ok - ${c.name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+      } catch (e) {
+        failed++;
+        console.log(`not ok - ${c.name}: ${e.message}`);
+        await s.shot("failed-" + c.name.replace(/[^a-z0-9]+/gi, "-")).catch(() => {});
+        for (const m of s.console.slice(-15)) console.log(`    [${m.type}] ${m.text}`);
+      }
+    }
+  } finally {
+    await s.close();
+    server.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+  if (download > 4e6) {
+    console.log("not ok - the download is over 4 MB gzip");
+    failed++;
+  }
+  console.log(`screenshots in ${shots}`);
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
+}
+
+main().catch((e) => {
+  console.error("web tests: " + (e && e.stack || e));
+  process.exit(1);
+});
