@@ -203,15 +203,20 @@ std::optional<DateTime> DateTime::ParseStored(std::string_view text) {
 }
 
 std::string DateTime::ToIso8601(bool withOffset) const {
+    std::string out;
+    AppendIso8601(out, withOffset);
+    return out;
+}
+
+void DateTime::AppendIso8601(std::string& out, bool withOffset) const {
     char buf[64];
     int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", year, month, day, hour,
                           minute, second);
-    std::string out(buf, static_cast<std::size_t>(n));
     if (millisecond > 0) {
-        std::snprintf(buf, sizeof buf, ".%03d", millisecond);
-        std::string fraction = buf;
-        while (fraction.back() == '0') fraction.pop_back();
-        out += fraction;
+        int f =
+            std::snprintf(buf + n, sizeof buf - static_cast<std::size_t>(n), ".%03d", millisecond);
+        while (f > 1 && buf[n + f - 1] == '0') --f;
+        n += f;
     }
     // The local offset is whatever the zone applied to these fields. Local mean time (Paris
     // before 1911 was +00:09:21) has no whole-minute form: written rounded, the text would read
@@ -220,11 +225,11 @@ std::string DateTime::ToIso8601(bool withOffset) const {
     if (withOffset && offsetSeconds % 60 == 0) {
         const std::int64_t offsetMinutes = offsetSeconds / 60;
         const std::int64_t a = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
-        std::snprintf(buf, sizeof buf, "%c%02d:%02d", offsetMinutes < 0 ? '-' : '+',
-                      static_cast<int>(a / 60), static_cast<int>(a % 60));
-        out += buf;
+        n += std::snprintf(buf + n, sizeof buf - static_cast<std::size_t>(n), "%c%02d:%02d",
+                           offsetMinutes < 0 ? '-' : '+', static_cast<int>(a / 60),
+                           static_cast<int>(a % 60));
     }
-    return out;
+    out.append(buf, static_cast<std::size_t>(n));
 }
 
 std::optional<DateTime> DateTime::ParseIso8601(std::string_view text) {

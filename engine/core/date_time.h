@@ -64,6 +64,8 @@ public:
     // an offset that is not whole minutes (local mean time) is left out, so the text still
     // reads back as the same time.
     std::string ToIso8601(bool withOffset = true) const;
+    // The same text appended to out (no allocation when out has room).
+    void AppendIso8601(std::string& out, bool withOffset = true) const;
     // Accepts an optional fraction and "Z", "+hh:mm", "+hhmm" or no offset (= local).
     // A given offset is converted into local time.
     static std::optional<DateTime> ParseIso8601(std::string_view text);

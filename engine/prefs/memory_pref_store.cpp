@@ -29,6 +29,8 @@ void MemoryPrefStore::SetString(std::string_view key, std::string_view value) {
     auto it = mValues.find(key);
     if (it == mValues.end()) {
         mValues.emplace(std::string(key), std::string(value));
+    } else if (std::string* held = std::get_if<std::string>(&it->second)) {
+        held->assign(value);  // keeps its room: some records are saved every second
     } else {
         it->second = std::string(value);
     }

@@ -10,6 +10,7 @@
 //
 // A started routine runs at once up to its first wait; later it is resumed by the scheduler
 // in the frame loop (after OnUpdate, before tweens).
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -46,6 +47,10 @@ public:
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+        // Frames are recycled by size, so a routine started in play allocates nothing once a
+        // routine of its size has ended before.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
     using Handle = coroutine_handle<promise_type>;
 

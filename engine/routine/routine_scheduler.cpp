@@ -1,5 +1,9 @@
 #include "engine/routine/routine_scheduler.h"
 
+#include <mutex>
+#include <new>
+#include <utility>
+
 #include "engine/core/log.h"
 #include "engine/core/services.h"
 #include "engine/scene/component.h"
@@ -7,6 +11,58 @@
 #include "engine/scene/scene.h"
 
 namespace eng {
+
+namespace {
+
+// Free frames by size class (64-byte steps up to 2 KiB); larger frames go to the heap as usual.
+constexpr std::size_t kFrameStep = 64;
+constexpr std::size_t kFrameClasses = 32;
+
+struct FreeFrame {
+    FreeFrame* next;
+};
+
+struct FramePool {
+    std::mutex mutex;
+    FreeFrame* free[kFrameClasses] = {};
+};
+
+// Never destroyed: a routine held by a static may end after the pool's own static would.
+FramePool& Frames() {
+    static FramePool* pool = new FramePool;
+    return *pool;
+}
+
+std::size_t FrameClass(std::size_t size) { return (size + kFrameStep - 1) / kFrameStep - 1; }
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    const std::size_t c = FrameClass(size);
+    if (c >= kFrameClasses) return ::operator new(size);
+    FramePool& pool = Frames();
+    {
+        std::lock_guard lock(pool.mutex);
+        if (FreeFrame* f = pool.free[c]) {
+            pool.free[c] = f->next;
+            return f;
+        }
+    }
+    return ::operator new((c + 1) * kFrameStep);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t c = FrameClass(size);
+    if (c >= kFrameClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    FramePool& pool = Frames();
+    std::lock_guard lock(pool.mutex);
+    auto* f = static_cast<FreeFrame*>(frame);
+    f->next = pool.free[c];
+    pool.free[c] = f;
+}
 
 void Routine::promise_type::unhandled_exception() {
     Log::Error("routine threw an exception; it is stopped");

@@ -30,8 +30,9 @@ public:
     virtual void OnAwake() {}
     virtual void OnEnable() {}
     virtual void OnStart() {}
-    virtual void OnUpdate() {}
-    virtual void OnLateUpdate() {}
+    // A component that does not override these is left out of the passes after its first call.
+    virtual void OnUpdate() { mSkipsUpdate = true; }
+    virtual void OnLateUpdate() { mSkipsLateUpdate = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -62,6 +63,8 @@ private:
     bool mStarted = false;
     bool mEnabledCalled = false;  // OnEnable delivered and OnDisable not yet
     bool mDestroyed = false;
+    bool mRenewing = false;  // waits in Scene::mRenewals
+    bool mSkipsUpdate = false, mSkipsLateUpdate = false;
 };
 
 }  // namespace eng

@@ -47,16 +47,18 @@ Node::Node(Scene& scene, std::string name) : mScene(&scene), mName(std::move(nam
 
 Node::~Node() = default;
 
-bool Node::activeInHierarchy() const {
-    for (const Node* n = this; n; n = n->mParent)
-        if (!n->mActive) return false;
-    return true;
+void Node::RefreshInHierarchy() {
+    const bool now = mActive && (!mParent || mParent->mInHierarchy);
+    if (now == mInHierarchy) return;  // the subtree below is unchanged too
+    mInHierarchy = now;
+    for (auto& ch : mChildren) ch->RefreshInHierarchy();
 }
 
 void Node::SetActive(bool active) {
     if (mActive == active) return;
     const bool was = activeInHierarchy();
     mActive = active;
+    RefreshInHierarchy();
     const bool now = activeInHierarchy();
     if (was != now) PropagateActive(now);
 }
@@ -76,7 +78,8 @@ void Node::PropagateActive(bool nowActive, bool origin) {
         }
         for (auto& fn : mScene->onNodeDeactivated) fn(*this);
     }
-    for (std::size_t i = 0; i < mChildren.size(); ++i) mChildren[i]->PropagateActive(nowActive, false);
+    for (std::size_t i = 0; i < mChildren.size(); ++i)
+        mChildren[i]->PropagateActive(nowActive, false);
 }
 
 glm::vec3 Node::localEulerAngles() const { return QuatToEuler(mLocalRotation); }
@@ -92,13 +95,17 @@ glm::mat4 Node::WorldMatrix() const {
     return mParent ? mParent->WorldMatrix() * LocalMatrix() : LocalMatrix();
 }
 
-glm::vec3 Node::position() const { return mParent ? mParent->TransformPoint(mLocalPosition) : mLocalPosition; }
+glm::vec3 Node::position() const {
+    return mParent ? mParent->TransformPoint(mLocalPosition) : mLocalPosition;
+}
 
 void Node::SetPosition(glm::vec3 world) {
     mLocalPosition = mParent ? mParent->InverseTransformPoint(world) : world;
 }
 
-glm::quat Node::rotation() const { return mParent ? mParent->rotation() * mLocalRotation : mLocalRotation; }
+glm::quat Node::rotation() const {
+    return mParent ? mParent->rotation() * mLocalRotation : mLocalRotation;
+}
 
 void Node::SetRotation(glm::quat world) {
     mLocalRotation = mParent ? glm::inverse(mParent->rotation()) * world : world;
@@ -107,9 +114,13 @@ void Node::SetRotation(glm::quat world) {
 glm::vec3 Node::eulerAngles() const { return QuatToEuler(rotation()); }
 void Node::SetEulerAngles(glm::vec3 degrees) { SetRotation(EulerToQuat(degrees)); }
 
-glm::vec3 Node::lossyScale() const { return mParent ? mParent->lossyScale() * mLocalScale : mLocalScale; }
+glm::vec3 Node::lossyScale() const {
+    return mParent ? mParent->lossyScale() * mLocalScale : mLocalScale;
+}
 
-glm::vec3 Node::TransformPoint(glm::vec3 local) const { return glm::vec3(WorldMatrix() * glm::vec4(local, 1.0f)); }
+glm::vec3 Node::TransformPoint(glm::vec3 local) const {
+    return glm::vec3(WorldMatrix() * glm::vec4(local, 1.0f));
+}
 
 glm::vec3 Node::InverseTransformPoint(glm::vec3 world) const {
     return glm::vec3(glm::inverse(WorldMatrix()) * glm::vec4(world, 1.0f));
@@ -121,8 +132,8 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
     if (parent == mParent) return;
     for (Node* p = parent; p; p = p->mParent) {
         if (p == this) {
-            Log::Error(Cat("Node::SetParent: ", Path(), " cannot become a child of its own descendant ",
-                           parent->Path()));
+            Log::Error(Cat("Node::SetParent: ", Path(),
+                           " cannot become a child of its own descendant ", parent->Path()));
             return;
         }
     }
@@ -140,12 +151,14 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
     from.erase(it);
     mParent = parent;
     (parent ? parent->mChildren : mScene->mRoots).push_back(std::move(self));
+    RefreshInHierarchy();
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         const glm::vec3 ps = parent ? parent->lossyScale() : glm::vec3(1.0f);
-        mLocalScale = glm::vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
-                                ps.z != 0 ? worldScale.z / ps.z : 0);
+        mLocalScale =
+            glm::vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
+                      ps.z != 0 ? worldScale.z / ps.z : 0);
     }
     const bool nowActive = activeInHierarchy();
     if (wasActive != nowActive) PropagateActive(nowActive);

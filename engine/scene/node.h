@@ -32,7 +32,8 @@ public:
 
     // --- activity ---
     bool activeSelf() const { return mActive; }
-    bool activeInHierarchy() const;
+    // This node and every ancestor active; kept up to date by SetActive and SetParent (O(1)).
+    bool activeInHierarchy() const { return mInHierarchy; }
     void SetActive(bool active);
     // Destroy requested; the node is removed at the end of the frame.
     bool destroyPending() const { return mDestroyPending; }
@@ -134,6 +135,8 @@ private:
     Node(Scene& scene, std::string name);
     void Attach(std::unique_ptr<Component> component);
     void PropagateActive(bool nowActive, bool origin = true);
+    // Recomputes mInHierarchy here and below, before any hook can look at it.
+    void RefreshInHierarchy();
 
     Scene* mScene;
     Handle mHandle;
@@ -141,6 +144,7 @@ private:
     std::string mTag = "Untagged";
     int mLayer = 0;
     bool mActive = true;
+    bool mInHierarchy = true;  // mActive of this node and all its ancestors
     bool mDestroyPending = false;
     bool mPersistent = false;  // survives Scene::Reload
     glm::vec3 mLocalPosition{0.0f};

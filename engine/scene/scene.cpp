@@ -21,6 +21,7 @@ Node* Scene::CreateNode(std::string name, Node* parent) {
     auto owned = std::unique_ptr<Node>(new Node(*this, std::move(name)));
     Node* node = owned.get();
     node->mParent = parent;
+    node->mInHierarchy = !parent || parent->mInHierarchy;
     (parent ? parent->mChildren : mRoots).push_back(std::move(owned));
     Register(*node);
     return node;
@@ -76,6 +77,27 @@ void Component::SetEnabled(bool enabled) {
 
 bool Component::isActiveAndEnabled() const {
     return mNode && !mDestroyed && mEnabled && mAwoken && mNode->activeInHierarchy();
+}
+
+void Scene::Renew(Component& c) {
+    if (c.mDestroyed || c.mRenewing || c.mNode->mScene != this) return;
+    c.mRenewing = true;
+    mRenewals.push_back(&c);
+    if (!mUpdating) ApplyRenewals();
+}
+
+void Scene::ApplyRenewals() {
+    if (mRenewals.empty()) return;
+    std::erase_if(mUpdateList, [](const Component* u) { return u && u->mRenewing; });
+    for (Component* c : mRenewals) {
+        c->mRenewing = false;
+        if (c->mDestroyed) continue;  // already gone from the list
+        c->mStarted = false;
+        c->mOrder = mNextOrder++;
+        mUpdateList.push_back(c);
+    }
+    mRenewals.clear();
+    mLiveDirty = true;
 }
 
 void Scene::Destroy(Component* c) {
@@ -137,8 +159,9 @@ void Scene::FlushDestroyed() {
             auto& list = c->mNode->mComponents;
             std::erase_if(mUpdateList, [c](Component* u) { return u == c; });
             mLiveDirty = true;
-            list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }),
-                       list.end());
+            list.erase(
+                std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }),
+                list.end());
         }
         std::vector<Node*> nodes;
         nodes.swap(mDestroyedNodes);
@@ -161,7 +184,9 @@ void Scene::FlushDestroyed() {
         for (Node* n : tops) lists.insert(&SiblingsOf(*n));
         const std::unordered_set<Node*> topSet(tops.begin(), tops.end());
         for (auto* sib : lists)
-            std::erase_if(*sib, [&topSet](const std::unique_ptr<Node>& p) { return topSet.contains(p.get()); });
+            std::erase_if(*sib, [&topSet](const std::unique_ptr<Node>& p) {
+                return topSet.contains(p.get());
+            });
     }
     mListDirty = false;
 }
@@ -218,49 +243,70 @@ void Scene::ForEachNode(const std::function<void(Node&)>& fn) const {
     for (std::size_t i = 0; i < mRoots.size(); ++i) visit(*mRoots[i]);
 }
 
+void Scene::RebuildLive(std::size_t count) {
+    mLiveStart.clear();
+    mLiveUpdate.clear();
+    mLiveLate.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Component* c = mUpdateList[i];
+        if (!c->mEnabledCalled) continue;
+        if (!c->mStarted) mLiveStart.push_back(i);
+        if (!c->mSkipsUpdate) mLiveUpdate.push_back(i);
+        if (!c->mSkipsLateUpdate) mLiveLate.push_back(i);
+    }
+    mLiveDirty = false;
+}
+
 template <class Visit>
-void Scene::Walk(Visit&& visit) {
+void Scene::Walk(std::vector<std::size_t>& live, Visit&& visit) {
     mUpdating = true;
     // Components added during the pass wait for the next frame; index-based so appends are safe.
     const std::size_t count = mUpdateList.size();
-    if (mLiveDirty) {
-        mLive.clear();
-        for (std::size_t i = 0; i < count; ++i)
-            if (mUpdateList[i]->mEnabledCalled) mLive.push_back(i);
-        mLiveDirty = false;
-    }
+    if (mLiveDirty) RebuildLive(count);
     mEnabledInWalk = false;
     std::size_t next = 0;  // first entry of mUpdateList the pass has not reached
-    for (std::size_t k = 0; k < mLive.size() && !mEnabledInWalk; ++k) {
-        const std::size_t i = mLive[k];
+    for (std::size_t k = 0; k < live.size() && !mEnabledInWalk; ++k) {
+        const std::size_t i = live[k];
         if (i >= count) break;
         next = i + 1;
         visit(mUpdateList[i]);
     }
-    // Something was enabled mid-pass and mLive does not know it: the rest of the pass visits
+    // Something was enabled mid-pass and the list does not know it: the rest of the pass visits
     // every entry, so a component enabled ahead of the walk still runs this frame.
     if (mEnabledInWalk)
         for (std::size_t i = next; i < count && i < mUpdateList.size(); ++i) visit(mUpdateList[i]);
     mUpdating = false;
+    ApplyRenewals();
 }
 
 void Scene::Update() {
     // Every pending OnStart of the frame runs before any OnUpdate, so a Start may prepare what
     // another component's first Update reads.
-    Walk([](Component* c) {
+    Walk(mLiveStart, [](Component* c) {
         if (c && !c->mStarted && c->mEnabledCalled && c->isActiveAndEnabled()) {
             c->mStarted = true;
             c->OnStart();
         }
     });
-    Walk([](Component* c) {
-        if (c && c->mStarted && c->mEnabledCalled && c->isActiveAndEnabled()) c->OnUpdate();
+    if (!mLiveDirty)
+        std::erase_if(mLiveStart, [this](std::size_t i) {
+            return i >= mUpdateList.size() || mUpdateList[i]->mStarted;
+        });
+    Walk(mLiveUpdate, [this](Component* c) {
+        if (c && !c->mSkipsUpdate && c->mStarted && c->mEnabledCalled && c->isActiveAndEnabled()) {
+            c->OnUpdate();
+            if (c->mSkipsUpdate) mLiveDirty = true;
+        }
     });
 }
 
 void Scene::LateUpdate() {
-    Walk([](Component* c) {
-        if (c && c->mStarted && c->mEnabledCalled && c->isActiveAndEnabled()) c->OnLateUpdate();
+    Walk(mLiveLate, [this](Component* c) {
+        if (c && !c->mSkipsLateUpdate && c->mStarted && c->mEnabledCalled &&
+            c->isActiveAndEnabled()) {
+            c->OnLateUpdate();
+            if (c->mSkipsLateUpdate) mLiveDirty = true;
+        }
     });
 }
 

@@ -27,6 +27,11 @@ public:
     // Runs OnDestroy and frees everything destroyed this frame. Called by the frame loop.
     void FlushDestroyed();
 
+    // The component starts over as if just added: it moves to the end of the update order and
+    // its OnStart runs again before its next update (pools reuse objects as new ones). During
+    // an update pass this takes effect when the pass ends.
+    void Renew(Component& component);
+
     // Marks a root node to survive Reload().
     void DontDestroyOnLoad(Node* node);
     // Destroys every root not marked persistent (the scene reload).
@@ -72,7 +77,9 @@ private:
     // One update pass: `visit` sees, in creation order, every entry of mUpdateList that can be
     // active and enabled, and may skip the rest (the check stays with the caller).
     template <class Visit>
-    void Walk(Visit&& visit);
+    void Walk(std::vector<std::size_t>& live, Visit&& visit);
+    void RebuildLive(std::size_t count);
+    void ApplyRenewals();
 
     HandleTable<Node> mNodes;
     HandleTable<Component> mComponentTable;
@@ -85,12 +92,14 @@ private:
     std::size_t mNodeCount = 0;
     bool mUpdating = false;
     bool mListDirty = false;
-    // Indices into mUpdateList of the components enabled when it was built: most components
-    // (hidden screens, pooled objects) sit disabled, and a pass over them costs more than the
-    // few live ones. Rebuilt before a pass after any enable, disable or compaction.
-    std::vector<std::size_t> mLive;
+    // Indices into mUpdateList of the components enabled when they were built, one list per
+    // pass: most components (hidden screens, pooled objects) sit disabled and most have no
+    // update of their own, and a pass over them costs more than the few that do. Rebuilt before
+    // a pass after any enable, disable, compaction or a component found to have no update.
+    std::vector<std::size_t> mLiveStart, mLiveUpdate, mLiveLate;
     bool mLiveDirty = true;
-    bool mEnabledInWalk = false;  // a component was enabled during the running pass
+    bool mEnabledInWalk = false;        // a component was enabled during the running pass
+    std::vector<Component*> mRenewals;  // in the order asked, applied outside a pass
 };
 
 }  // namespace eng

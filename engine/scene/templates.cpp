@@ -23,11 +23,15 @@ bool ReadVec3(const Json& obj, const char* key, glm::vec3& out, std::string_view
 
 // Name, tag, layer and transform; used for plain nodes and as overrides of template instances.
 void ApplyNodeKeys(Node& node, const Json& obj, std::string_view what) {
-    if (auto it = obj.find("name"); it != obj.end() && it->is_string()) node.SetName(it->get<std::string>());
-    if (auto it = obj.find("tag"); it != obj.end() && it->is_string()) node.SetTag(it->get<std::string>());
+    if (auto it = obj.find("name"); it != obj.end() && it->is_string())
+        node.SetName(it->get<std::string>());
+    if (auto it = obj.find("tag"); it != obj.end() && it->is_string())
+        node.SetTag(it->get<std::string>());
     if (auto it = obj.find("layer"); it != obj.end()) {
-        if (it->is_number_integer() && it->get<int>() >= 0 && it->get<int>() < 32) node.SetLayer(it->get<int>());
-        else Log::Warning(Cat(what, ": layer must be an integer 0..31"));
+        if (it->is_number_integer() && it->get<int>() >= 0 && it->get<int>() < 32)
+            node.SetLayer(it->get<int>());
+        else
+            Log::Warning(Cat(what, ": layer must be an integer 0..31"));
     }
     glm::vec3 v;
     if (ReadVec3(obj, "position", v, what)) node.SetLocalPosition(v);
@@ -48,7 +52,8 @@ void AddComponents(Node& node, const Json& list, TemplateContext& ctx) {
         const std::string type = entry["type"].get<std::string>();
         const TypeRegistry::TypeInfo* info = TypeRegistry::Get().Find(type);
         if (!info) {
-            Log::Warning(Cat(ctx.what(), ": unknown component type \"", type, "\" on ", node.name()));
+            Log::Warning(
+                Cat(ctx.what(), ": unknown component type \"", type, "\" on ", node.name()));
             continue;
         }
         Component* c = node.AddComponent(TypeRegistry::Get().Create(type));
@@ -62,7 +67,8 @@ void AddComponents(Node& node, const Json& list, TemplateContext& ctx) {
             if (field == info->fields.end()) {
                 Log::Warning(Cat(ctx.what(), ": ", type, " has no field \"", it.key(), "\""));
             } else if (!field->second(*c, *it, ctx)) {
-                Log::Warning(Cat(ctx.what(), ": ", type, ".", it.key(), " has a value of the wrong shape"));
+                Log::Warning(
+                    Cat(ctx.what(), ": ", type, ".", it.key(), " has a value of the wrong shape"));
             }
         }
     }
@@ -73,7 +79,8 @@ void AddComponents(Node& node, const Json& list, TemplateContext& ctx) {
 Node* Build(const Json& obj, Node* parent, TemplateContext& ctx, int depth, bool* wantActive);
 
 // An instance of another template inside this one: built with its own references.
-Node* BuildInstance(const Json& obj, Node* parent, TemplateContext& ctx, int depth, bool* wantActive) {
+Node* BuildInstance(const Json& obj, Node* parent, TemplateContext& ctx, int depth,
+                    bool* wantActive) {
     const std::string path = obj["template"].get<std::string>();
     Resources* res = svc().resources;
     auto tree = res ? res->LoadTemplate(path) : nullptr;
@@ -89,8 +96,10 @@ Node* BuildInstance(const Json& obj, Node* parent, TemplateContext& ctx, int dep
     inner.ResolveAll();
     ApplyNodeKeys(*node, obj, ctx.what());
     active = JsonBool(obj, "active", active);
-    if (wantActive) *wantActive = active;
-    else node->SetActive(active);
+    if (wantActive)
+        *wantActive = active;
+    else
+        node->SetActive(active);
     return node;
 }
 
@@ -120,8 +129,10 @@ Node* Build(const Json& obj, Node* parent, TemplateContext& ctx, int depth, bool
             for (const auto& child : *it) Build(child, node, ctx, depth, nullptr);
         }
     }
-    if (wantActive) *wantActive = active;
-    else node->SetActive(active);
+    if (wantActive)
+        *wantActive = active;
+    else
+        node->SetActive(active);
     return node;
 }
 
@@ -154,6 +165,37 @@ Node* Templates::Instantiate(std::string_view path, Node* parent) {
         return nullptr;
     }
     return InstantiateJson(*tree, parent, path);
+}
+
+namespace {
+template <class Fn>
+void ForEachNested(const Json& obj, Fn&& fn) {
+    if (obj.is_array()) {
+        for (const Json& e : obj) ForEachNested(e, fn);
+    } else if (obj.is_object()) {
+        if (auto it = obj.find("template"); it != obj.end() && it->is_string())
+            fn(it->get_ref<const std::string&>());
+        if (auto it = obj.find("children"); it != obj.end()) ForEachNested(*it, fn);
+    }
+}
+}  // namespace
+
+const Json* HeldTemplates::Hold(std::string_view path, int depth) {
+    for (const auto& [held, tree] : mHeld)
+        if (held == path) return tree.get();
+    Resources* res = svc().resources;
+    std::shared_ptr<const Json> tree = res ? res->LoadTemplate(path) : nullptr;
+    if (!tree) return nullptr;  // Instantiate logs it
+    mHeld.emplace_back(std::string(path), tree);
+    if (depth < kMaxNesting)
+        ForEachNested(*tree, [&](const std::string& nested) { Hold(nested, depth + 1); });
+    return tree.get();
+}
+
+Node* HeldTemplates::Instantiate(std::string_view path, Node* parent) {
+    const Json* tree = Hold(path, 0);
+    if (!tree) return Templates::Instantiate(path, parent);  // says what is missing
+    return Templates::InstantiateJson(*tree, parent, path);
 }
 
 }  // namespace eng

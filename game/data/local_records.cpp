@@ -1,5 +1,6 @@
 #include "game/data/local_records.h"
 
+#include <charconv>
 #include <cstdint>
 #include <limits>
 
@@ -40,7 +41,8 @@ bool ReadInt(const Json& obj, const char* name, int& out, std::string& why) {
     if (!v) return false;
     bool fits = false;
     if (v->is_number_unsigned()) {
-        fits = v->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+        fits =
+            v->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max());
     } else if (v->is_number_integer()) {
         const auto n = v->get<std::int64_t>();
         fits = n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
@@ -166,20 +168,36 @@ std::optional<SevenDayInfo> SevenDayInfo::FromJson(std::string_view text, std::s
             why = Prefix("DailyInfoList", i, inner);
             return std::nullopt;
         }
-        out.DailyInfoList[i] = {static_cast<DailyState>(state), static_cast<DailyRewardState>(reward)};
+        out.DailyInfoList[i] = {static_cast<DailyState>(state),
+                                static_cast<DailyRewardState>(reward)};
     }
     return out;
 }
 
 std::string OnlineTimeLocalInfo::ToJson() const {
+    std::string out;
+    WriteJson(out);
+    return out;
+}
+
+void OnlineTimeLocalInfo::WriteJson(std::string& out) const {
+    // The text a JSON dump gives, key order included: the ISO date needs no escaping.
+    auto number = [&out](int v) {
+        char buf[16];
+        const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+        out.append(buf, end);
+    };
     // Only the untouched initial value goes out without an offset, as it was never a clock reading.
     const bool initial = OpenTime == eng::DateTime{};
-    OrderedJson record;
-    record["OpenTime"] = OpenTime.ToIso8601(/*withOffset=*/!initial);
-    record["OnlineTime"] = OnlineTime;
-    record["RewardState_6"] = RewardState_6;
-    record["RewardState_10"] = RewardState_10;
-    return record.dump();
+    out.assign(R"({"OpenTime":")");
+    OpenTime.AppendIso8601(out, /*withOffset=*/!initial);
+    out.append(R"(","OnlineTime":)");
+    number(OnlineTime);
+    out.append(R"(,"RewardState_6":)");
+    number(RewardState_6);
+    out.append(R"(,"RewardState_10":)");
+    number(RewardState_10);
+    out.push_back('}');
 }
 
 std::optional<OnlineTimeLocalInfo> OnlineTimeLocalInfo::FromJson(std::string_view text,

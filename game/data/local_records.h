@@ -66,5 +66,8 @@ struct OnlineTimeLocalInfo {
     int RewardState_10 = -1;
 
     std::string ToJson() const;
+    // ToJson's text written into out (cleared first); saved every second of play, so it keeps
+    // out's room instead of building a JSON tree.
+    void WriteJson(std::string& out) const;
     static std::optional<OnlineTimeLocalInfo> FromJson(std::string_view text, std::string& why);
 };

@@ -131,7 +131,11 @@ void PlayerLocalData::SaveSevenDayInfo() {
     SaveRecord(PrefKeys::SevenDayInfo.name, SevenDayLocalInfo);
 }
 void PlayerLocalData::SaveOnlineLocalInfo() {
-    SaveRecord(PrefKeys::OnlineLocalInfo.name, OnlineTimeData);
+    // Saved every second of play: the text goes through a kept buffer.
+    if (eng::PrefStore* store = Store(PrefKeys::OnlineLocalInfo.name)) {
+        OnlineTimeData.WriteJson(mOnlineText);
+        store->SetString(PrefKeys::OnlineLocalInfo.name, mOnlineText);
+    }
 }
 
 void PlayerLocalData::SaveFirstOpenAppTime() {

@@ -8,6 +8,7 @@
 // A stored text that cannot be read is logged, copied to key + ".bad" and replaced by a fresh
 // value in memory; the key itself is left alone until the next Save overwrites it.
 #include <cstdint>
+#include <string>
 
 #include "engine/core/date_time.h"
 #include "game/data/local_records.h"
@@ -60,4 +61,7 @@ public:
     bool IsNewDailyDay(const eng::DateTime& now) const;
     // The online counter starts over: now lies on a later day than its OpenTime.
     bool IsNewOnlineDay(const eng::DateTime& now) const;
+
+private:
+    std::string mOnlineText;  // SaveOnlineLocalInfo's buffer
 };

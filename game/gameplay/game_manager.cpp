@@ -27,6 +27,7 @@
 #include "game/level/game_helper.h"
 #include "game/level/level_form.h"
 #include "game/level/platform.h"
+#include "game/level/small_pool.h"
 #include "game/ui/ui_manager.h"
 
 namespace {
@@ -305,8 +306,17 @@ void GameManager::clickedEndSpace() {
     First15SingleIndex = 0;
     ReviveCount = 0;
 
-    if (eng::Scene* scene = eng::svc().scene)
-        for (eng::Node* n : scene->FindWithTag("platform")) scene->Destroy(n);
+    // The old lane waits in the pool to be laid out again as new platforms.
+    if (eng::Scene* scene = eng::svc().scene) {
+        SmallPool* pool = SmallPool::Instance;
+        for (eng::Node* n : scene->FindWithTag("platform")) {
+            Platform* p = pool ? n->GetComponent<Platform>() : nullptr;
+            if (p)
+                pool->Retire(p);
+            else
+                scene->Destroy(n);
+        }
+    }
     mPlatformList.clear();
 
     isGameOver = false;
@@ -414,11 +424,10 @@ eng::Camera* GameManager::MainCamera() const {
     return nullptr;
 }
 
-std::vector<Platform*> GameManager::ListedPlatforms() const {
-    std::vector<Platform*> out;
-    out.reserve(mPlatformList.size());
+std::span<Platform* const> GameManager::ListedPlatforms() const {
+    mListed.clear();
     for (const eng::NodeRef& ref : mPlatformList)
         if (eng::Node* n = ref.get())
-            if (Platform* p = n->GetComponent<Platform>()) out.push_back(p);
-    return out;
+            if (Platform* p = n->GetComponent<Platform>()) mListed.push_back(p);
+    return mListed;
 }

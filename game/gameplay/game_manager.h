@@ -17,12 +17,15 @@
 #include <glm/vec4.hpp>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/node_ref.h"
+#include "engine/scene/templates.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/tween_ref.h"
 #include "game/core/scene_instance.h"
@@ -30,6 +33,7 @@
 #include "game/level/lane_controller.h"
 #include "game/level/run_modes.h"
 #include "game/level/teaching_manager.h"
+#include "game/core/event_params.h"
 
 namespace eng {
 class Camera;
@@ -37,7 +41,6 @@ class Image;
 class Text;
 struct Material;
 }  // namespace eng
-class EventParams;
 class Platform;
 class UIMain;
 
@@ -133,6 +136,7 @@ public:
     bool IsFirst10Single = true;
     int First15SingleIndex = 0;
     std::vector<eng::NodeRef> mPlatformList;  // every platform placed in this run, spawn order
+    mutable std::vector<Platform*> mListed;   // ListedPlatforms' answer, refilled per call
     TeachingManager mTeachingManager;
 
     // Buff effect nodes, made on first use and kept.
@@ -255,8 +259,9 @@ public:
     // ---------------------------------------------------------------- for tests and tools
     // The running forward tween of the current bounce (inactive between bounces).
     const eng::TweenRef& forwardTween() const { return mForwardTween; }
-    // Platforms of mPlatformList that still exist, in spawn order.
-    std::vector<Platform*> ListedPlatforms() const;
+    // Platforms of mPlatformList that still exist, in spawn order. The view is valid until the
+    // next call; it allocates nothing once the lane's size has been seen.
+    std::span<Platform* const> ListedPlatforms() const;
 
 private:
     SceneInstance<GameManager> mSlot{instance, this};
@@ -278,7 +283,7 @@ private:
     void PlaceChild(Platform& platform, int Dir);
     // A pooled effect (or a new one from its template, keyed to return to the pool), scale 1,
     // identity rotation; null when the template is missing.
-    eng::Node* SpawnEffectFromPool(const std::string& path);
+    eng::Node* SpawnEffectFromPool(std::string_view path);
     void OnSuccessComplete();
     void HideTeachFinger();
     eng::Camera* MainCamera() const;
@@ -290,4 +295,7 @@ private:
     bool mAudioLoaded = false;
     // Effect templates found missing, so a missing asset is reported once, not every landing.
     std::set<std::string, std::less<>> mMissingTemplates;
+    eng::HeldTemplates mTemplates;          // rows and effects made in play
+    EventParams mStepsEvent;                // UpdateSteps payload
+    std::string mBonusMarkup, mBonusPlain;  // the bonus text of the last landing
 };

@@ -4,7 +4,6 @@
 
 #include "engine/core/log.h"
 #include "engine/core/services.h"
-#include "engine/resources/resources.h"
 #include "engine/scene/node.h"
 #include "engine/scene/templates.h"
 #include "engine/ui/text.h"
@@ -52,7 +51,7 @@ eng::Node* GameManager::BuffEffectNode(eng::NodeRef& slot, const char* path,
                                        const eng::NodeRef& anchor) {
     if (eng::Node* n = slot.get(); n && !n->destroyPending()) return n;
     if (mMissingTemplates.count(path)) return nullptr;
-    eng::Node* n = eng::Templates::Instantiate(path, anchor.get());
+    eng::Node* n = mTemplates.Instantiate(path, anchor.get());
     if (!n) {
         mMissingTemplates.insert(path);
         eng::Log::Error(eng::Cat("GameManager: buff effect ", path,
@@ -62,7 +61,6 @@ eng::Node* GameManager::BuffEffectNode(eng::NodeRef& slot, const char* path,
     n->SetLocalPosition(glm::vec3(0.0f));
     n->SetLocalRotation(kIdentity);
     n->SetLocalScale(glm::vec3(1.0f));
-    if (eng::Resources* res = eng::svc().resources) res->UnloadUnused();
     slot = n;
     return n;
 }
@@ -158,14 +156,14 @@ void GameManager::ClearPickupObject() {
     ShowOrHideBuffEffect(BuffType::AutoJump, false);
 }
 
-eng::Node* GameManager::SpawnEffectFromPool(const std::string& path) {
+eng::Node* GameManager::SpawnEffectFromPool(std::string_view path) {
     ObjEffectManager* pool = ObjEffectManager::Instance;
     eng::Node* fx = pool ? pool->Get(path) : nullptr;
     if (!fx) {
         if (mMissingTemplates.count(path)) return nullptr;
-        fx = eng::Templates::Instantiate(path);
+        fx = mTemplates.Instantiate(path);
         if (!fx) {
-            mMissingTemplates.insert(path);
+            mMissingTemplates.emplace(path);
             eng::Log::Error(eng::Cat("GameManager: effect ", path,
                                      " not found under assets/; shown without it"));
             return nullptr;
@@ -174,7 +172,6 @@ eng::Node* GameManager::SpawnEffectFromPool(const std::string& path) {
         ParticleAutoOver* over = fx->GetComponent<ParticleAutoOver>();
         if (!over) over = fx->AddComponent<ParticleAutoOver>();
         over->Key = path;
-        if (eng::Resources* res = eng::svc().resources) res->UnloadUnused();
     }
     fx->SetLocalScale(glm::vec3(1.0f));
     fx->SetRotation(kIdentity);
@@ -182,29 +179,30 @@ eng::Node* GameManager::SpawnEffectFromPool(const std::string& path) {
 }
 
 void GameManager::PlayEffect(EffectType type, glm::vec3 pos, Platform* platform) {
+    static constexpr std::string_view kHit = "Prefab/Buff/CFX_Hit";
     const bool autoJump = mAutoJumpSteps > 0;
-    std::string name;
+    std::string_view path;
     switch (type) {
         case EffectType::GetRisize:
-            name = "effect_06";
+            path = "Prefab/effect_06";
             break;
         case EffectType::GetBigsize:
-            name = "effect_08";
+            path = "Prefab/effect_08";
             break;
         case EffectType::SkipThorns:
-            name = autoJump ? "Buff/CFX_Hit" : "effect_02";
+            path = autoJump ? kHit : "Prefab/effect_02";
             break;
         case EffectType::GetDiamond:
-            name = autoJump ? "Buff/CFX_Hit" : "effect_03";
+            path = autoJump ? kHit : "Prefab/effect_03";
             break;
         case EffectType::GetPerfect:
-            name = autoJump ? "Buff/CFX_Hit" : "effect_04";
+            path = autoJump ? kHit : "Prefab/effect_04";
             break;
         default:
-            name = autoJump ? "Buff/CFX_Hit" : "effect_01";
+            path = autoJump ? kHit : "Prefab/effect_01";
             break;
     }
-    eng::Node* fx = SpawnEffectFromPool("Prefab/" + name);
+    eng::Node* fx = SpawnEffectFromPool(path);
     if (!fx) return;
     eng::Node* anchor = platform ? platform->mEffectPos.get() : nullptr;
     if (anchor) {

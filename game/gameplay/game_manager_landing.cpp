@@ -1,4 +1,5 @@
 // GameManager: the landing judgement, step counting, points, combos, diamonds and colours.
+#include <charconv>
 #include <string>
 #include <string_view>
 
@@ -186,9 +187,10 @@ void GameManager::AddSteps() {
     ++mSteps;
     ++mBounceSteps;
     ++mStepsForScale;
-    EventParams steps;
-    steps.Add(mBounceSteps);
-    XSingleton<EventManager>::Instance().SendListening(EventEnum::UpdateSteps, steps);
+    // One payload kept for the whole session: a bounce sends it without allocating.
+    mStepsEvent.Clear();
+    mStepsEvent.Add(mBounceSteps);
+    XSingleton<EventManager>::Instance().SendListening(EventEnum::UpdateSteps, mStepsEvent);
 
     if (GameHelper::GetNumberOfPlatform() == mBounceSteps + 1) SuccessRace();
 
@@ -235,15 +237,22 @@ void GameManager::showTexts(bool perfect) {
     hideTexts(false);
     eng::Node* b = bonusText.get();
     if (!b) return;
-    const std::string plus = "+" + std::to_string(pointIncreaseValue);
+    // Written into kept buffers: a bounce shows its bonus without allocating.
+    char digits[16];
+    const std::string_view plus(
+        digits,
+        static_cast<std::size_t>(
+            std::to_chars(digits, digits + sizeof digits, pointIncreaseValue).ptr - digits));
     eng::TweenRef grow;
     if (perfect) {
         const std::string word = GameHelper::GetPerfectMessage();
-        WriteBonusText(*b, "<color=#FFF71DFF>" + word + "\n" + plus + "</color>",
-                       word + "\n" + plus, true);
+        mBonusPlain.assign(word).append("\n+").append(plus);
+        mBonusMarkup.assign("<color=#FFF71DFF>").append(mBonusPlain).append("</color>");
+        WriteBonusText(*b, mBonusMarkup, mBonusPlain, true);
         grow = eng::Tween::Scale(b, 1.2f, 0.1f).SetEase(eng::Ease::OutSine);
     } else {
-        WriteBonusText(*b, plus, plus, false);
+        mBonusPlain.assign("+").append(plus);
+        WriteBonusText(*b, mBonusPlain, mBonusPlain, false);
         grow = eng::Tween::Scale(b, 1.0f, 0.1f).SetEase(eng::Ease::OutSine);
     }
     const float y = b->position().y;
@@ -283,7 +292,7 @@ void GameManager::FlyPickupIcon() {
     ObjEffectManager* pool = ObjEffectManager::Instance;
     eng::Node* icon = pool ? pool->Get(kPickupIcon) : nullptr;
     if (!icon && !mMissingTemplates.count(kPickupIcon)) {
-        icon = eng::Templates::Instantiate(kPickupIcon);
+        icon = mTemplates.Instantiate(kPickupIcon);
         if (!icon) {
             mMissingTemplates.insert(kPickupIcon);
             eng::Log::Error(eng::Cat("GameManager: ", kPickupIcon,

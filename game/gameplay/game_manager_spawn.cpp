@@ -14,6 +14,7 @@
 #include "game/level/global_form.h"
 #include "game/level/level_form.h"
 #include "game/level/platform.h"
+#include "game/level/small_pool.h"
 
 namespace {
 
@@ -35,7 +36,9 @@ constexpr float kSameZ = 1e-3f;
 }  // namespace
 
 eng::Node* GameManager::SpawnPlatform() {
-    eng::Node* n = eng::Templates::Instantiate(platformTemplate);
+    SmallPool* pool = SmallPool::Instance;
+    eng::Node* n =
+        pool ? pool->TakeNew(platformTemplate) : mTemplates.Instantiate(platformTemplate);
     if (!n) {
         eng::Log::Error(eng::Cat("GameManager.SpawnPlatform: platform template \"",
                                  platformTemplate,
@@ -230,7 +233,7 @@ Platform* GameManager::GetCurrPlatform() const {
 }
 
 Platform* GameManager::GetNextPlatform() const {
-    const std::vector<Platform*> listed = ListedPlatforms();
+    const std::span<Platform* const> listed = ListedPlatforms();
     int m = 0;
     if (const eng::Node* carrier = playerParent.get()) {
         const float z = carrier->position().z;
@@ -238,7 +241,8 @@ Platform* GameManager::GetNextPlatform() const {
         // motion keeps the index of its previous use, and children share the next row's index, so
         // the auto-jump would carry the ball past its platform.
         for (Platform* p : listed)
-            if (!p->MainPlatform && std::fabs(p->node().position().z - (z + zDistance)) < kSameZ) return p;
+            if (!p->MainPlatform && std::fabs(p->node().position().z - (z + zDistance)) < kSameZ)
+                return p;
         for (Platform* p : listed)
             if (std::fabs(p->node().position().z - z) < kSameZ) {
                 m = p->mIndex + 1;

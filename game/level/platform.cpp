@@ -1,13 +1,13 @@
 #include "game/level/platform.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/services.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
-#include "engine/resources/resources.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/templates.h"
@@ -34,8 +34,8 @@ void SetActive(const eng::NodeRef& n, bool active) {
     if (eng::Node* node = n.get()) node->SetActive(active);
 }
 
-// The pad skin path of a catalog model.
-std::string SkinPath(const std::string& model) { return "Prefab/Platform/" + model; }
+// Pad skins are templates under this folder, named by the catalog's model.
+constexpr std::string_view kSkinFolder = "Prefab/Platform/";
 
 }  // namespace
 
@@ -44,6 +44,20 @@ std::string SkinPath(const std::string& model) { return "Prefab/Platform/" + mod
 void Platform::OnAwake() {
     if (!mPerfectCollider && mPerfectGO)
         mPerfectCollider = mPerfectGO->GetComponent<eng::BoxCollider>();
+    mMadeAs.position = node().localPosition();
+    mMadeAs.rotation = node().localRotation();
+    mMadeAs.scale = node().localScale();
+    if (const eng::Node* pad = mPlaneGO.get()) {
+        mMadeAs.padPosition = pad->localPosition();
+        mMadeAs.padScale = pad->localScale();
+        if (const auto* plane = pad->GetComponent<eng::BoxCollider>())
+            mMadeAs.planeSize = plane->size;
+    }
+    if (const eng::BoxCollider* perfect = mPerfectCollider.get())
+        mMadeAs.perfectSize = perfect->size;
+    mMadeAs.perfectScaleValue = mPerfectScaleValue;
+    mMadeAs.limitScaleX = mLimitScale_X;
+    mMadeAs.index = mIndex;
     HideItems();
     XSingleton<EventManager>::Instance().AddListening(
         EventEnum::SelectPlatform, this, [this](const EventParams* p) { ChangePlatform(p); });
@@ -56,6 +70,35 @@ void Platform::OnDestroy() {
     if (mListening)
         XSingleton<EventManager>::Instance().RemoveListening(EventEnum::SelectPlatform, this);
     mListening = false;
+}
+
+void Platform::Renew() {
+    StopAllRoutines();
+    HideItems();
+    other1 = {};
+    other2 = {};
+    MainPlatform = {};
+    mIndex = mMadeAs.index;
+    mRecycleStarted = false;
+    mRenewed = true;
+    eng::Node& n = node();
+    n.SetLocalPosition(mMadeAs.position);
+    n.SetLocalRotation(mMadeAs.rotation);
+    n.SetLocalScale(mMadeAs.scale);
+    if (eng::Node* pad = mPlaneGO.get()) {
+        pad->SetLocalPosition(mMadeAs.padPosition);
+        pad->SetLocalScale(mMadeAs.padScale);
+        if (auto* plane = pad->GetComponent<eng::BoxCollider>()) plane->size = mMadeAs.planeSize;
+    }
+    // A new platform finds its pad collider on its first resize, which sizes nothing else.
+    mPlaneCollider = {};
+    if (eng::BoxCollider* perfect = mPerfectCollider.get()) perfect->size = mMadeAs.perfectSize;
+    mPerfectScaleValue = mMadeAs.perfectScaleValue;
+    mLimitScale_X = mMadeAs.limitScaleX;
+    // Effects left under the anchor would have gone with a destroyed platform.
+    if (eng::Node* anchor = mEffectPos.get())
+        for (std::size_t i = anchor->childCount(); i-- > 0;) n.scene().Destroy(anchor->child(i));
+    n.scene().Renew(*this);
 }
 
 void Platform::StartRecycling() {
@@ -375,9 +418,12 @@ void Platform::ChangePlatform(const EventParams*) {
 
 void Platform::WearSkin(const ItemInfo& row) {
     mCurPlatform = row;
-    const std::string path = SkinPath(row.model);
-    ChangePlatformPath = path;
-    if (path == CurPlatformKey) return;
+    ChangePlatformPath.assign(kSkinFolder).append(row.model);
+    const std::string& path = ChangePlatformPath;
+    // A renewed platform keeps its model but takes the skin's sizes again, as a new one would.
+    const bool keepModel = path == CurPlatformKey;
+    if (keepModel && !mRenewed) return;
+    mRenewed = false;
 
     eng::Node* pad = mPlaneGO.get();
     if (!pad) {
@@ -385,7 +431,7 @@ void Platform::WearSkin(const ItemInfo& row) {
             eng::Cat("Platform ", node().Path(), ": no pad (mPlaneGO); skin ", path, " not worn"));
         return;
     }
-    if (!CurPlatformKey.empty()) {
+    if (!keepModel && !CurPlatformKey.empty()) {
         ObjPlatformManager* pool = ObjPlatformManager::Instance;
         for (std::size_t i = pad->childCount(); i-- > 0;) {
             eng::Node* old = pad->child(i);
@@ -410,24 +456,25 @@ void Platform::WearSkin(const ItemInfo& row) {
         }
     }
 
-    CurPlatformKey = path;
-    glm::vec3 baseScale{1.0f};
-    eng::Node* model =
-        ObjPlatformManager::Instance ? ObjPlatformManager::Instance->Get(path, baseScale) : nullptr;
-    if (!model) {
-        model = eng::Templates::Instantiate(path);
+    eng::Node* model = nullptr;
+    if (!keepModel) {
+        CurPlatformKey = path;
+        glm::vec3 baseScale{1.0f};
+        model = ObjPlatformManager::Instance ? ObjPlatformManager::Instance->Get(path, baseScale)
+                                             : nullptr;
         if (!model) {
-            eng::Log::Error(eng::Cat("Platform: skin template ", path,
-                                     " not found under assets/; the pad has no look"));
-        } else {
-            baseScale = model->localScale();
-            if (eng::Resources* res = eng::svc().resources) res->UnloadUnused();
+            model = eng::Templates::Instantiate(path);
+            if (!model)
+                eng::Log::Error(eng::Cat("Platform: skin template ", path,
+                                         " not found under assets/; the pad has no look"));
+            else
+                baseScale = model->localScale();
         }
-    }
-    if (model) {
-        model->SetParent(pad, false);
-        model->SetLocalPosition(glm::vec3(0.0f));
-        model->SetLocalScale(baseScale);
+        if (model) {
+            model->SetParent(pad, false);
+            model->SetLocalPosition(glm::vec3(0.0f));
+            model->SetLocalScale(baseScale);
+        }
     }
 
     if (mPlaneCollider)

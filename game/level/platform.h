@@ -8,6 +8,7 @@
 //
 // Lifecycle: OnAwake clears the items and subscribes to SelectPlatform; OnStart (the first
 // frame) starts the recycling routine; OnDestroy unsubscribes.
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <optional>
 #include <string>
@@ -124,10 +125,26 @@ public:
     eng::Node* ItemNode(ItemType type) const;
     // Starts the recycling routine; used by OnStart and DODestroy.
     void StartRecycling();
+    // Back to how its template made it, for SmallPool to give out as a new platform: work
+    // stopped, items, links and sizes cleared, template transform, OnStart again at the next
+    // update. The skin model stays; the next WearSkin takes the skin's sizes as on a new one.
+    void Renew();
 
 private:
+    // What the template set, read when the platform woke; Renew puts it back.
+    struct MadeAs {
+        glm::vec3 position{0.0f}, scale{1.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 padPosition{0.0f}, padScale{1.0f};
+        glm::vec3 planeSize{0.0f}, perfectSize{0.0f}, perfectScaleValue{1.0f};
+        float limitScaleX = 1.0f;
+        int index = 1;
+    };
+
     eng::Routine RecycleRoutine();
     bool FetchPlaneCollider();
     bool mListening = false;
     bool mRecycleStarted = false;  // the recycling routine ran at least once
+    bool mRenewed = false;         // renewed and no skin worn since
+    MadeAs mMadeAs;
 };

@@ -29,7 +29,7 @@ Platform* SmallPool::GivePlatform(eng::Node* transform) {
             "SmallPool::GivePlatform: the given node carries no Platform; no child made");
         return nullptr;
     }
-    eng::Node* copy = eng::Templates::Instantiate(source->mTemplate);
+    eng::Node* copy = TakeNew(source->mTemplate);
     Platform* made = copy ? copy->GetComponent<Platform>() : nullptr;
     if (!made) {
         eng::Log::Error(eng::Cat("SmallPool::GivePlatform: template ", source->mTemplate,
@@ -43,6 +43,34 @@ Platform* SmallPool::GivePlatform(eng::Node* transform) {
     made->mPerfectScaleValue = source->mPerfectScaleValue;
     made->node().SetLocalScale(source->node().localScale());
     return made;
+}
+
+void SmallPool::Retire(Platform* platform) {
+    if (!platform) return;
+    platform->node().SetActive(false);
+    platform->node().SetParent(&node(), true);
+    retired.push_back(platform);
+}
+
+eng::Node* SmallPool::TakeNew(std::string_view templatePath) {
+    for (auto it = retired.begin(); it != retired.end();) {
+        Platform* p = it->get();
+        if (!p || p->node().destroyPending()) {
+            it = retired.erase(it);
+            continue;
+        }
+        if (p->mTemplate != templatePath) {
+            ++it;
+            continue;
+        }
+        retired.erase(it);
+        eng::Node& n = p->node();
+        n.SetActive(true);
+        n.SetParent(nullptr, true);
+        p->Renew();
+        return &n;
+    }
+    return mTemplates.Instantiate(templatePath);
 }
 
 void SmallPool::ReturnPool(Platform* platform) {

@@ -1,10 +1,14 @@
 #pragma once
 // Spare child platforms, first in first out, parked inactive under this component's node
-// (a scene node). A child platform goes back here when its row recycles.
+// (a scene node). A child platform goes back here when its row recycles. The platforms of a
+// lane that is reset wait here too, to be given out as new ones (Platform::Renew) instead of
+// being destroyed and made again from their template.
 #include <deque>
+#include <string_view>
 
 #include "engine/scene/component.h"
 #include "engine/scene/node_ref.h"
+#include "engine/scene/templates.h"
 #include "game/core/scene_instance.h"
 
 namespace eng {
@@ -18,6 +22,7 @@ public:
     static inline SmallPool* Instance = nullptr;
 
     std::deque<eng::Ref<Platform>> platforms;  // spare platforms, oldest first
+    std::deque<eng::Ref<Platform>> retired;    // platforms of reset lanes, oldest first
 
     void OnAwake() override;
     void OnDestroy() override;
@@ -26,10 +31,16 @@ public:
     // of `transform`'s platform (same template and skin, no links, no tweens, no routine yet).
     // Null (logged) when transform carries no Platform or its template cannot be made.
     Platform* GivePlatform(eng::Node* transform);
+    // Parks a platform of a lane being reset; it comes back from TakeNew as a new one.
+    void Retire(Platform* platform);
+    // The oldest retired platform made from templatePath, renewed, active and a scene root;
+    // else a new instance of the template (null, logged, when it cannot be made).
+    eng::Node* TakeNew(std::string_view templatePath);
     // Parks a child platform: deactivated, unlinked from its main platform, under this node,
     // items cleared.
     void ReturnPool(Platform* platform);
 
 private:
+    eng::HeldTemplates mTemplates;
     SceneInstance<SmallPool> mSlot{Instance, this};
 };

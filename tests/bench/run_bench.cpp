@@ -189,7 +189,9 @@ void BM_PlayFrame(benchmark::State& state) {
 
         const std::uint64_t before = bench::AllocationCount();
         CALLGRIND_TOGGLE_COLLECT;
+        bench::TraceAllocations(true);
         app.Frame();
+        bench::TraceAllocations(false);
         CALLGRIND_TOGGLE_COLLECT;
         const std::uint64_t allocs = bench::AllocationCount() - before;
         if (!Playing(gm)) ++runsEnded;
@@ -226,7 +228,9 @@ void BM_LaneReset(benchmark::State& state) {
     std::uint64_t allocs = 0;
     for (auto _ : state) {
         const std::uint64_t before = bench::AllocationCount();
+        bench::TraceAllocations(true);
         gm->clickedEndSpace();
+        bench::TraceAllocations(false);
         allocs += bench::AllocationCount() - before;
         state.PauseTiming();
         game.session().Frame();  // the old lane goes at the end of the frame

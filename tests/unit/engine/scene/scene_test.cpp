@@ -1,5 +1,8 @@
+#include "engine/scene/scene.h"
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <glm/gtc/epsilon.hpp>
 #include <string>
 #include <vector>
@@ -8,7 +11,6 @@
 #include "engine/scene/component.h"
 #include "engine/scene/node.h"
 #include "engine/scene/node_ref.h"
-#include "engine/scene/scene.h"
 
 namespace eng {
 namespace {
@@ -70,6 +72,62 @@ TEST_F(SceneTest, AwakeWaitsForTheFirstActivation) {
     EXPECT_TRUE(gCalls.empty());
     n->SetActive(true);
     EXPECT_EQ(gCalls, (Calls{"a.awake", "a.enable"}));
+}
+
+// Records, when enabled, whether each watched node reads as active in the hierarchy.
+struct Watcher : Component {
+    std::vector<Node*> watched;
+    std::vector<bool> seen;
+    void OnEnable() override {
+        seen.clear();
+        for (Node* n : watched) seen.push_back(n->activeInHierarchy());
+    }
+};
+
+TEST_F(SceneTest, ActiveInHierarchyFollowsEveryFlagAndMove) {
+    Node* a = scene.CreateNode("a");
+    Node* b = scene.CreateNode("b", a);
+    Node* c = scene.CreateNode("c", b);
+    Node* d = scene.CreateNode("d");
+    const std::vector<Node*> all{a, b, c, d};
+    auto walked = [](const Node* n) {
+        for (; n; n = n->parent())
+            if (!n->activeSelf()) return false;
+        return true;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Step steps[] = {
+        {"a off", [&] { a->SetActive(false); }},
+        {"c under d", [&] { c->SetParent(d); }},
+        {"b off under off a", [&] { b->SetActive(false); }},
+        {"a on, b still off", [&] { a->SetActive(true); }},
+        {"d under b", [&] { d->SetParent(b); }},
+        {"b on", [&] { b->SetActive(true); }},
+        {"new child of c", [&] { scene.CreateNode("e", c); }},
+        {"d to the root", [&] { d->SetParent(nullptr); }},
+        {"c off, d off, c on",
+         [&] { c->SetActive(false), d->SetActive(false), c->SetActive(true); }},
+    };
+    for (const Step& step : steps) {
+        step.apply();
+        for (const Node* n : all)
+            EXPECT_EQ(n->activeInHierarchy(), walked(n)) << step.what << ": " << n->name();
+        for (std::size_t i = 0; i < c->childCount(); ++i)
+            EXPECT_EQ(c->child(i)->activeInHierarchy(), walked(c->child(i))) << step.what;
+    }
+
+    // A hook run while a subtree wakes already sees the whole subtree awake.
+    Node* top = scene.CreateNode("top");
+    Node* mid = scene.CreateNode("mid", top);
+    Node* leaf = scene.CreateNode("leaf", mid);
+    top->SetActive(false);
+    auto* w = mid->AddComponent<Watcher>();
+    w->watched = {leaf, top};
+    top->SetActive(true);
+    EXPECT_EQ(w->seen, (std::vector<bool>{true, true}));
 }
 
 TEST_F(SceneTest, UpdatesRunInCreationOrder) {

@@ -118,8 +118,33 @@ TEST_F(TemplateTest, BuildsTreeWithFieldsAndReferencesBeforeAwake) {
     EXPECT_TRUE(p->awakeHadTarget);
 }
 
+TEST_F(TemplateTest, HeldTemplatesStayLoadedNestedOnesTooThroughASweep) {
+    Write("Prefab/Star", R"({ "name": "Star", "children": [{ "name": "Glow" }] })");
+    Write("Prefab/Sky", R"({ "name": "Sky", "children": [{ "name": "Band", "children": [
+        { "template": "Prefab/Star", "name": "Left" }] }] })");
+    HeldTemplates held;
+    ASSERT_NE(held.Instantiate("Prefab/Sky"), nullptr);
+    EXPECT_EQ(held.size(), 2u);
+    resources->UnloadUnused();
+    // Edited files would be read again if the sweep had dropped them.
+    Write("Prefab/Star", R"({ "name": "Moon" })");
+    Write("Prefab/Sky", R"({ "name": "Night", "children": [{ "template": "Prefab/Star" }] })");
+    Node* sky = held.Instantiate("Prefab/Sky");
+    ASSERT_NE(sky, nullptr);
+    EXPECT_EQ(sky->name(), "Sky");
+    EXPECT_NE(sky->Find("Band/Left/Glow"), nullptr);
+
+    EXPECT_EQ(held.Instantiate("Prefab/Missing"), nullptr);
+    EXPECT_EQ(held.size(), 2u);
+    EXPECT_TRUE(Log::Contains("\"Prefab/Missing\" not found", LogLevel::Warning));
+    held.Clear();
+    resources->UnloadUnused();
+    EXPECT_EQ(Templates::Instantiate("Prefab/Sky")->name(), "Night");
+}
+
 TEST_F(TemplateTest, NestedTemplateGetsOverridesAndOwnReferences) {
-    Write("Prefab/Star", R"({ "name": "Star", "components": [{ "type": "Probe", "mTarget": { "ref": "Glow" } }],
+    Write("Prefab/Star",
+          R"({ "name": "Star", "components": [{ "type": "Probe", "mTarget": { "ref": "Glow" } }],
                               "children": [{ "name": "Glow" }] })");
     Write("Prefab/Sky", R"({ "name": "Sky", "children": [
         { "template": "Prefab/Star", "name": "Left", "position": [-1, 0, 0] },
@@ -147,10 +172,13 @@ TEST_F(TemplateTest, BadInputLogsAndFallsBack) {
         {"[1, 2, 3]", false, "must be a JSON object"},
         {R"({ "name": "X", "components": [{ "type": "Nope" }] })", true, "unknown component type"},
         {R"({ "name": "X", "components": [{ "mSpeed": 1 }] })", true, "has no \"type\""},
-        {R"({ "name": "X", "components": [{ "type": "Probe", "mSpeed": "fast" }] })", true, "wrong shape"},
-        {R"({ "name": "X", "components": [{ "type": "Probe", "mCount": 1.5 }] })", true, "wrong shape"},
+        {R"({ "name": "X", "components": [{ "type": "Probe", "mSpeed": "fast" }] })", true,
+         "wrong shape"},
+        {R"({ "name": "X", "components": [{ "type": "Probe", "mCount": 1.5 }] })", true,
+         "wrong shape"},
         {R"({ "name": "X", "components": [{ "type": "Probe", "mZap": 1 }] })", true, "no field"},
-        {R"({ "name": "X", "components": [{ "type": "Probe", "mTarget": { "ref": "Gone" } }] })", true, "names no node"},
+        {R"({ "name": "X", "components": [{ "type": "Probe", "mTarget": { "ref": "Gone" } }] })",
+         true, "names no node"},
         {R"({ "name": "X", "children": 5 })", true, "must be an array"},
         {R"({ "name": "X", "position": [1, 2] })", true, "three numbers"},
         {R"({ "name": "X", "children": [{ "template": "Prefab/Missing" }] })", true, "not found"},

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/services.h"
@@ -121,6 +122,56 @@ INSTANTIATE_TEST_SUITE_P(
             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;
     });
+
+}  // namespace
+}  // namespace eng
+
+namespace eng {
+namespace {
+
+// Logs "<name> start" / "<name> update" into gCalls; renews its target when armed.
+struct Named : Component {
+    std::string name;
+    Component* renew = nullptr;
+    void OnStart() override { gCalls.push_back(name + " start"); }
+    void OnUpdate() override {
+        gCalls.push_back(name + " update");
+        if (renew) node().scene().Renew(*std::exchange(renew, nullptr));
+    }
+};
+
+TEST(SceneRenew, ARenewedComponentStartsAgainAndUpdatesAfterEveryOlderOne) {
+    gCalls.clear();
+    svc() = {};
+    Scene scene;
+    svc().scene = &scene;
+    auto make = [&](const char* name) {
+        auto* c = scene.CreateNode(name)->AddComponent<Named>();
+        c->name = name;
+        return c;
+    };
+    Named* a = make("a");
+    Named* b = make("b");
+    scene.Update();
+    EXPECT_EQ(gCalls, (Calls{"a start", "b start", "a update", "b update"}));
+
+    // Outside a pass at once: a starts again on the next update, now behind b.
+    gCalls.clear();
+    scene.Renew(*a);
+    scene.Update();
+    EXPECT_EQ(gCalls, (Calls{"a start", "b update", "a update"}));
+
+    // Inside a pass at its end: b renewed by a (which now runs after it) misses nothing this
+    // frame and starts again on the next.
+    gCalls.clear();
+    a->renew = b;
+    scene.Update();
+    EXPECT_EQ(gCalls, (Calls{"b update", "a update"}));
+    gCalls.clear();
+    scene.Update();
+    EXPECT_EQ(gCalls, (Calls{"b start", "a update", "b update"}));
+    svc() = {};
+}
 
 }  // namespace
 }  // namespace eng

@@ -79,6 +79,10 @@ TEST_F(LocalDataTest, RecordsAreWrittenAsExactJson) {
     EXPECT_EQ(
         online.ToJson(),
         R"({"OpenTime":"2024-03-05T00:00:00+01:00","OnlineTime":366,"RewardState_6":0,"RewardState_10":1})");
+    // The buffer saved each second starts over: nothing of a longer earlier text remains.
+    std::string buffer(200, 'x');
+    online.WriteJson(buffer);
+    EXPECT_EQ(buffer, online.ToJson());
 }
 
 TEST_F(LocalDataTest, RecordsReadBackWhatTheyWrite) {

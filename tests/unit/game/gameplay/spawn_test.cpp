@@ -1,5 +1,13 @@
 // Platform spawning: where rows go, child platforms, the finish row, shrinking and restoring,
 // and finding the platforms around the ball.
+#include <algorithm>
+#include <span>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/random.h"
+#include "engine/physics/box_collider.h"
 #include "game/level/level_form.h"
 #include "game/level/small_pool.h"
 #include "tests/unit/game/gameplay/gameplay_fixture.h"
@@ -136,4 +144,70 @@ TEST_F(GameplayFixture, NextPlatformIsTheRowAheadWhateverItsIndex) {
     far->mIndex = here->mIndex + 1;
     PlaceBall(here->node().position().x, here->node().position().z);
     EXPECT_EQ(gm->GetNextPlatform(), ahead);
+}
+
+namespace {
+
+// What a lane looks like to the player and to the rules, platform by platform.
+std::string LaneLayout(std::span<Platform* const> lane) {
+    std::ostringstream out;
+    auto v = [&out](glm::vec3 x) { out << x.x << ',' << x.y << ',' << x.z << ' '; };
+    for (const Platform* p : lane) {
+        v(p->node().position());
+        v(p->node().localScale());
+        out << static_cast<int>(p->mItemType) << ' ' << p->mIndex << ' ' << p->mIsMoveing << ' '
+            << p->BigFlag() << ' ' << p->mLimitScale_X << ' ';
+        v(p->mPerfectScaleValue);
+        if (const eng::Node* pad = p->mPlaneGO.get()) {
+            v(pad->localPosition());
+            v(pad->localScale());
+            out << pad->childCount() << ' ';
+            if (const auto* c = pad->GetComponent<eng::BoxCollider>()) v(c->size);
+        }
+        if (p->mPerfectCollider) v(p->mPerfectCollider->size);
+        if (const eng::Node* item = p->mCurrItemGO.get()) {
+            out << item->name() << ' ' << item->activeSelf() << ' ';
+            v(item->localPosition());
+        }
+        out << '\n';
+    }
+    return out.str();
+}
+
+}  // namespace
+
+TEST_F(GameplayFixture, ARunResetLaysTheOldPlatformsOutAsNewOnes) {
+    Load(60);
+    eng::Scene& scene = *app->services().scene;
+    // Wear the lane out: children, sizes, items, sinking, half-run tweens.
+    auto wearOut = [&] {
+        for (int k : {3, 4, 6}) Row(k)->BornChildPlatfrom();
+        for (Platform* p : gm->ListedPlatforms()) {
+            p->ChangePlatformSize({2.0f, 1.0f, 2.0f});
+            p->BigSize();
+            p->RescaleItem(0.5f);
+            p->OnPlayerBounce(false);
+        }
+        Frames(20);
+    };
+    wearOut();
+    // A lane made from the template: nothing parked to reuse.
+    for (eng::Node* n : scene.FindWithTag("platform")) scene.Destroy(n);
+    Frames(1);
+    ASSERT_TRUE(SmallPool::Instance->retired.empty());
+    app->services().random->Seed(kSeed);
+    Reset();
+    const auto fresh = gm->ListedPlatforms();
+    const std::vector<Platform*> made(fresh.begin(), fresh.end());
+    const std::string madeLayout = LaneLayout(made);
+
+    wearOut();
+    const std::size_t nodes = scene.nodeCount();
+    app->services().random->Seed(kSeed);
+    Reset();
+    const auto reused = gm->ListedPlatforms();
+    EXPECT_EQ(LaneLayout(reused), madeLayout);
+    for (Platform* p : reused)
+        EXPECT_NE(std::find(made.begin(), made.end(), p), made.end()) << "a platform was made anew";
+    EXPECT_EQ(scene.nodeCount(), nodes) << "nothing made or destroyed by the reset";
 }
