@@ -17,6 +17,7 @@
 
 #include "engine/core/json.h"
 #include "engine/core/log.h"
+#include "engine/core/number_text.h"
 #include "engine/platform/application.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/resources/resources.h"
@@ -37,7 +38,7 @@ bool ParseInt(std::string_view text, int& out) {
 }
 
 bool ParseDouble(std::string_view text, double& out) {
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    auto [ptr, ec] = eng::ParseDouble(text.data(), text.data() + text.size(), out);
     return ec == std::errc{} && ptr == text.data() + text.size();
 }
 

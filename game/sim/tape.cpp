@@ -7,15 +7,27 @@
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/core/number_text.h"
 
 namespace {
 
 constexpr std::string_view kMagic = "skyhop-tape ";
 
-template <typename T>
-bool Number(std::string_view text, T& out) {
+bool Number(std::string_view text, int& out) {
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc{} && ptr == text.data() + text.size();
+}
+
+bool Number(std::string_view text, double& out) {
+    auto [ptr, ec] = eng::ParseDouble(text.data(), text.data() + text.size(), out);
+    return ec == std::errc{} && ptr == text.data() + text.size();
+}
+
+bool Number(std::string_view text, float& out) {
+    double wide = 0.0;
+    if (!Number(text, wide) || !std::isfinite(wide) || std::fabs(wide) > 3.0e38) return false;
+    out = static_cast<float>(wide);
+    return true;
 }
 
 }  // namespace
