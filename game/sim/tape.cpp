@@ -5,7 +5,6 @@
 #include <istream>
 #include <ostream>
 #include <sstream>
-#include <type_traits>
 
 #include "engine/core/log.h"
 #include "engine/core/number_text.h"
@@ -14,19 +13,21 @@ namespace {
 
 constexpr std::string_view kMagic = "skyhop-tape ";
 
-template <typename T>
-bool Number(std::string_view text, T& out) {
-    const char* end = text.data() + text.size();
-    if constexpr (std::is_floating_point_v<T>) {
-        double value = 0.0;
-        auto [ptr, ec] = eng::ParseDouble(text.data(), end, value);
-        if (ec != std::errc{} || ptr != end) return false;
-        out = static_cast<T>(value);
-        return true;
-    } else {
-        auto [ptr, ec] = std::from_chars(text.data(), end, out);
-        return ec == std::errc{} && ptr == end;
-    }
+bool Number(std::string_view text, int& out) {
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc{} && ptr == text.data() + text.size();
+}
+
+bool Number(std::string_view text, double& out) {
+    auto [ptr, ec] = eng::ParseDouble(text.data(), text.data() + text.size(), out);
+    return ec == std::errc{} && ptr == text.data() + text.size();
+}
+
+bool Number(std::string_view text, float& out) {
+    double wide = 0.0;
+    if (!Number(text, wide) || !std::isfinite(wide) || std::fabs(wide) > 3.0e38) return false;
+    out = static_cast<float>(wide);
+    return true;
 }
 
 }  // namespace
