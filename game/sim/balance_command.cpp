@@ -17,6 +17,7 @@
 
 #include "engine/core/json.h"
 #include "engine/core/log.h"
+#include "engine/core/number_text.h"
 #include "engine/prefs/pref_store.h"
 #include "game/data/item_catalog.h"
 #include "game/sim/play_session.h"
@@ -33,7 +34,7 @@ bool ParseInt(std::string_view text, int& out) {
 }
 
 bool ParseDouble(std::string_view text, double& out) {
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    auto [ptr, ec] = eng::ParseDouble(text.data(), text.data() + text.size(), out);
     return ec == std::errc{} && ptr == text.data() + text.size();
 }
 

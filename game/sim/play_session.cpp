@@ -26,7 +26,7 @@
 #include "game/scene/game_boot.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_manager.h"
-#include "game/ui/ui_passed_reward.h"
+#include "game/screens/ui_passed_reward.h"
 
 namespace {
 
