@@ -29,7 +29,8 @@ void Usage() {
                  "usage: skyhop-sim [--frames N] [--seed S] [--demo]\n"
                  "       skyhop-sim prefs list | get KEY | set KEY VALUE | keys [--data-dir D]\n"
                  "       skyhop-sim play --level N --bot perfect|sloppy|idle --seed S [--runs K]\n"
-                 "                       [--data-dir D] [--json] [--ads fill=0.8,load=2s]\n"
+                 "                       [--data-dir D] [--json] [--ads fill=0.8,load=2s] [--record TAPE]\n"
+                 "       skyhop-sim replay TAPE [--json]\n"
                  "       skyhop-sim session [--data-dir D] [--clock ISO-DATE-TIME] --do \"STEPS\" [--seed S]\n"
                  "                          [--ads ...]  steps: press SCREEN.HANDLER; tap-item ID; wait S;\n"
                  "                          play BOT; ad finish|close|fail; relaunch +DAYS; expect-screen NAME\n"
@@ -76,9 +77,11 @@ int main(int argc, char** argv) {
     eng::SetUpProgramLog("skyhop-sim", logDir, verbose);
 
     if (command == "prefs") return RunPrefsCommand(rest, std::cout, std::cerr);
-    if (command == "session") return RunSessionCommand(rest, SKYHOP_ASSET_DIR, std::cout, std::cerr);
+    if (command == "session")
+        return RunSessionCommand(rest, SKYHOP_ASSET_DIR, std::cout, std::cerr);
     if (command == "play") return RunPlayCommand(rest, SKYHOP_ASSET_DIR, std::cout, std::cerr);
     if (command == "balance") return RunBalanceCommand(rest, SKYHOP_ASSET_DIR, std::cout, std::cerr);
+    if (command == "replay") return RunReplayCommand(rest, SKYHOP_ASSET_DIR, std::cout, std::cerr);
     long frames = 600;
     long seed = 0;
     for (std::size_t i = 0; i < args.size(); ++i) {

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "engine/core/program_log.h"
 #include "engine/core/screen.h"
 #include "engine/core/services.h"
+#include "engine/core/time.h"
 #include "engine/host/simulated_host.h"
 #include "engine/image/png_codec.h"
 #include "engine/mesh/mesh_types.h"
@@ -34,48 +36,52 @@
 #include "engine/resources/resources.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
-#include "engine/core/time.h"
 #include "engine/scene/templates.h"
-#include "game/data/util.h"
-#include "game/gameplay/game_manager.h"
-#include "game/scene/game_boot.h"
-#include "game/scene/game_types.h"
 #include "game/data/platform_form.h"
 #include "game/data/role_form.h"
+#include "game/data/util.h"
+#include "game/gameplay/game_manager.h"
+#include "game/gameplay/ui_main.h"
+#include "game/level/game_helper.h"
+#include "game/scene/game_boot.h"
+#include "game/scene/game_types.h"
 #include "game/shop/box_type.h"
 #include "game/ui/ui_base.h"
-#include "game/ui/ui_tip.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/ui_tip.h"
 
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
 void Usage() {
-    std::fprintf(stderr,
-                 "usage: skyhop [--showcase] [--size WxH] [--frames N] [--screenshot FILE]\n"
-                 "              [--seed S] [--fps N] [--data-dir D] [--memory] [--ads SETTINGS]\n"
-                 "              [--level N] [--lang 0-4] [--open SCREEN] [--verbose]\n"
-                 "  --showcase         the renderer's showcase scene instead of the game\n"
-                 "  --scene PATH       another scene template under the assets (Showcase = --showcase)\n"
-                 "  --data-dir D       keep the player's data in D (default: the user's data folder)\n"
-                 "  --memory           keep nothing: a fresh player every start, no log file\n"
-                 "  --verbose          print every log line here; otherwise warnings and errors\n"
-                 "                     only, the rest goes to skyhop.log in the data folder\n"
-                 "  --ads SETTINGS     the simulated ad network, e.g. fill=0.8,load=2s,video=15s\n"
-                 "  --level N          store level N before the start\n"
-                 "  --lang L           store the language before the start: 0 English, 1 French,\n"
-                 "                     2 Arabic, 3 Urdu, 4 Hindi\n"
-                 "  --open SCREEN      open that screen over the lobby once it shows (UIRoleShop,\n"
-                 "                     UIItemDetail:ID, UIGiftBox:ID:open, UINewRecord:SCORE ...)\n"
-                 "  --start            press start once the lobby shows (and the tutorial's OK)\n"
-                 "  --size WxH         window size in points (default 450x800)\n"
-                 "  --frames N         run N frames, print frame figures and exit\n"
-                 "  --screenshot FILE  write the last frame drawn as a PNG\n"
-                 "  --seed S           seed of the random source (default: from the machine)\n"
-                 "  --fps N            target frame rate; 0 = as fast as possible (default 60)\n"
-                 "  F11 toggles full screen. Test keys: D +100 diamonds, P pass the level,\n"
-                 "  F fail the run, A watch the ad to the end, C close the ad, X fail the next ad.\n");
+    std::fprintf(
+        stderr,
+        "usage: skyhop [--showcase] [--size WxH] [--frames N] [--screenshot FILE]\n"
+        "              [--seed S] [--fps N] [--data-dir D] [--memory] [--ads SETTINGS]\n"
+        "              [--level N] [--lang 0-4] [--open SCREEN] [--verbose]\n"
+        "  --showcase         the renderer's showcase scene instead of the game\n"
+        "  --scene PATH       another scene template under the assets (Showcase = --showcase)\n"
+        "  --data-dir D       keep the player's data in D (default: the user's data folder)\n"
+        "  --memory           keep nothing: a fresh player every start, no log file\n"
+        "  --verbose          print every log line here; otherwise warnings and errors\n"
+        "                     only, the rest goes to skyhop.log in the data folder\n"
+        "  --ads SETTINGS     the simulated ad network, e.g. fill=0.8,load=2s,video=15s\n"
+        "  --level N          store level N before the start\n"
+        "  --lang L           store the language before the start: 0 English, 1 French,\n"
+        "                     2 Arabic, 3 Urdu, 4 Hindi\n"
+        "  --open SCREEN      open that screen over the lobby once it shows (UIRoleShop,\n"
+        "                     UIItemDetail:ID, UIGiftBox:ID:open, UINewRecord:SCORE ...)\n"
+        "  --start            press start once the lobby shows (and the tutorial's OK)\n"
+        "  --open start:ACTION  start, then: countdown (held on its first number), run\n"
+        "                     or autojump (held), fail (revive offer), pass (reward dial)\n"
+        "  --size WxH         window size in points (default 450x800)\n"
+        "  --frames N         run N frames, print frame figures and exit\n"
+        "  --screenshot FILE  write the last frame drawn as a PNG\n"
+        "  --seed S           seed of the random source (default: from the machine)\n"
+        "  --fps N            target frame rate; 0 = as fast as possible (default 60)\n"
+        "  F11 toggles full screen. Test keys: D +100 diamonds, P pass the level,\n"
+        "  F fail the run, A watch the ad to the end, C close the ad, X fail the next ad.\n");
 }
 
 bool ParseNumber(std::string_view text, long& out) {
@@ -115,7 +121,8 @@ SteadyClock::time_point ProcessStart() {
     if (clock_gettime(CLOCK_BOOTTIME, &boot) != 0) return now;
     const double age = static_cast<double>(boot.tv_sec) + boot.tv_nsec * 1e-9 - startSec;
     if (age < 0.0 || age > 3600.0) return now;
-    return now - std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(age));
+    return now -
+           std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(age));
 }
 
 double CpuSeconds(int who) {
@@ -148,8 +155,10 @@ public:
     std::string screen;
     void OnUpdate() override {
         if (starting) {  // a new player meets the tutorial first
-            if (UIBase* teach = UIManager::Instance().TryGetUI("UITeach"); teach && teach->IsAppear())
+            if (UIBase* teach = UIManager::Instance().TryGetUI("UITeach");
+                teach && teach->IsAppear())
                 teach->InvokeHandler("OnBtnOK");
+            RunAction();
         }
         if (done) {
             // A tip closes a second after its last Show: keep it up for the picture.
@@ -160,13 +169,15 @@ public:
         if (!lobby || !lobby->IsAppear()) return;
         if ((waited += eng::svc().time->unscaledDeltaTime()) < 1.0f) return;
         done = true;
-        if (screen == "start" || screen == UIManager::kLobbyScreen) {
+        if (screen.rfind("start", 0) == 0 || screen == UIManager::kLobbyScreen) {
             // The lobby itself (or, with --start, a run), past whatever opened over it.
-            for (UIBase* over = UIManager::Instance().PeekUI(); over && over != lobby; over = UIManager::Instance().PeekUI())
+            for (UIBase* over = UIManager::Instance().PeekUI(); over && over != lobby;
+                 over = UIManager::Instance().PeekUI())
                 over->DisAppear();
-            if (screen != "start") return;
+            if (screen == UIManager::kLobbyScreen) return;
             lobby->InvokeHandler("OnBtnStart");
             starting = true;
+            action = screen.size() > 6 ? screen.substr(6) : "";
             return;
         }
         // "NAME[:ID][:open]": an item for the screens that show one, "open" taps the gift box.
@@ -188,7 +199,8 @@ public:
             return;
         }
         const bool platform = id >= 200;
-        const ItemInfo* row = platform ? PlatformForm::GetPlatformInfoByID(id) : RoleForm::GetRoleInfoByID(id);
+        const ItemInfo* row =
+            platform ? PlatformForm::GetPlatformInfoByID(id) : RoleForm::GetRoleInfoByID(id);
         if (name == "UIGiftBox") {
             const UIParams params(platform, id ? id : 102);
             ui->Init(&params);
@@ -215,6 +227,51 @@ public:
     }
 
 private:
+    // "start:ACTION" acts once the run is under way (a second into it, so pickups are in view):
+    // countdown holds the countdown on its first number; run holds the run a moment later;
+    // autojump starts an auto-jump and holds it; fail ends the run by a fall (the revive offer);
+    // pass ends it at the finish (the reward dial).
+    void RunAction() {
+        if (action.empty()) return;
+        eng::Time& time = *eng::svc().time;
+        if (action == "countdown") {
+            UIMain* hud = GameManager::instance ? GameManager::instance->uIMain.get() : nullptr;
+            eng::Component* countDown = hud ? hud->CountDown.get() : nullptr;
+            if (countDown && countDown->node().activeInHierarchy()) {
+                time.SetTimeScale(0.0f);
+                action.clear();
+            }
+            return;
+        }
+        GameManager* gm = GameManager::instance;
+        if (holdAfter > 0.0f) {
+            // Held still, so the picture does not depend on how fast this machine draws.
+            if ((holdAfter -= time.deltaTime()) <= 0.0f) {
+                time.SetTimeScale(0.0f);
+                action.clear();
+            }
+            return;
+        }
+        if (!gm || !gm->gameIsStarted || gm->isGameOver) return;
+        if ((inRun += time.deltaTime()) < 1.0f) return;
+        if (action == "run" || action == "autojump") {
+            if (action == "autojump") gm->StartAutoJump();
+            holdAfter = 0.6f;
+            return;
+        }
+        if (action == "fail") {
+            // A fresh player is past the ad-free first runs, so the revive is offered.
+            Util::SetPlayTimes(std::max(Util::GetPlayTimes(), GameHelper::NoAdsTimes));
+            gm->lastEndCause = RunEndCause::Fell;
+            gm->GameOver();
+        }
+        if (action == "pass") gm->SuccessRace();
+        action.clear();
+    }
+
+    std::string action;
+    float inRun = 0.0f;
+    float holdAfter = 0.0f;
     float waited = 0.0f;
     bool done = false;
     UITip* tip = nullptr;
@@ -254,8 +311,10 @@ int main(int argc, char** argv) {
             }
         } else if ((arg == "--level" || arg == "--lang") && hasValue) {
             long& target = arg == "--level" ? level : language;
-            if (!ParseNumber(argv[++i], target) || (arg == "--lang" && target > 4) || (arg == "--level" && target < 1)) {
-                std::fprintf(stderr, "skyhop: %s: bad value \"%s\" (see --help)\n", arg.data(), argv[i]);
+            if (!ParseNumber(argv[++i], target) || (arg == "--lang" && target > 4) ||
+                (arg == "--level" && target < 1)) {
+                std::fprintf(stderr, "skyhop: %s: bad value \"%s\" (see --help)\n", arg.data(),
+                             argv[i]);
                 return 2;
             }
         } else if (arg == "--data-dir" && hasValue) {
@@ -287,7 +346,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--screenshot" && hasValue) {
             screenshot = argv[++i];
             if (screenshot.empty() || screenshot.extension() != ".png") {
-                std::fprintf(stderr, "skyhop: --screenshot wants a file name ending in .png, got \"%s\"\n",
+                std::fprintf(stderr,
+                             "skyhop: --screenshot wants a file name ending in .png, got \"%s\"\n",
                              argv[i]);
                 return 2;
             }
@@ -362,7 +422,8 @@ int main(int argc, char** argv) {
         }
         const bool loaded = game ? boot.LoadGameScene() : LoadScene(scenePath);
         if (!loaded) {
-            std::fprintf(stderr, "skyhop: scene \"%s\" could not be made (see the log above)\n", scenePath.c_str());
+            std::fprintf(stderr, "skyhop: scene \"%s\" could not be made (see the log above)\n",
+                         scenePath.c_str());
             return 1;
         }
         if (!openScreen.empty()) {
@@ -416,16 +477,18 @@ int main(int argc, char** argv) {
         const eng::RenderStats& stats = sdl.renderStats();
         std::printf("skyhop: %ld frames of %s at %dx%d on %s\n", ran, scenePath.c_str(),
                     svc.screen->width(), svc.screen->height(), sdl.glDescription().c_str());
-        std::printf("skyhop: mean per frame: %.2f ms CPU (all threads, GL driver included), "
-                    "%.2f ms CPU main thread, %.2f ms wall\n",
-                    cpu * perFrame, mainCpu * perFrame, wall * perFrame);
+        std::printf(
+            "skyhop: mean per frame: %.2f ms CPU (all threads, GL driver included), "
+            "%.2f ms CPU main thread, %.2f ms wall\n",
+            cpu * perFrame, mainCpu * perFrame, wall * perFrame);
         if (const auto first = sdl.firstPresent())
             std::printf("skyhop: process start to first presented frame: %.0f ms\n",
                         std::chrono::duration<double, std::milli>(*first - started).count());
-        std::printf("skyhop: peak RSS %.1f MB; last frame %d draw calls, %zu triangles, "
-                    "%.1f MB textures\n",
-                    static_cast<double>(PeakRssKb()) / 1024.0, stats.drawCalls, stats.triangles,
-                    static_cast<double>(stats.textureBytes) / (1024.0 * 1024.0));
+        std::printf(
+            "skyhop: peak RSS %.1f MB; last frame %d draw calls, %zu triangles, "
+            "%.1f MB textures\n",
+            static_cast<double>(PeakRssKb()) / 1024.0, stats.drawCalls, stats.triangles,
+            static_cast<double>(stats.textureBytes) / (1024.0 * 1024.0));
     }
     return status;
 }

@@ -68,7 +68,13 @@ std::optional<fs::path> Resources::Resolve(std::string_view path,
     return std::nullopt;
 }
 
+void Resources::OverrideText(std::string path, std::string text) {
+    mJson.erase(path);
+    mOverrides[std::move(path)] = std::move(text);
+}
+
 std::optional<std::string> Resources::LoadText(std::string_view path) {
+    if (auto it = mOverrides.find(path); it != mOverrides.end()) return it->second;
     auto file = Resolve(path, {".json", ".txt", ""});
     if (!file) return std::nullopt;
     return ReadFile(*file);
@@ -76,9 +82,14 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
 
 std::shared_ptr<const Json> Resources::LoadJson(std::string_view path) {
     if (auto it = mJson.find(path); it != mJson.end()) return it->second;
-    auto file = Resolve(path, {".json", ""});
-    if (!file) return nullptr;
-    auto text = ReadFile(*file);
+    std::optional<std::string> text;
+    if (auto it = mOverrides.find(path); it != mOverrides.end()) {
+        text = it->second;
+    } else {
+        auto file = Resolve(path, {".json", ""});
+        if (!file) return nullptr;
+        text = ReadFile(*file);
+    }
     if (!text) return nullptr;
     auto parsed = ParseJson(*text, path);
     if (!parsed) return nullptr;

@@ -46,6 +46,10 @@ public:
     std::shared_ptr<Texture> LoadTexture(std::string_view path);
     std::shared_ptr<SoundClip> LoadSound(std::string_view path);
 
+    // Serves `text` for `path` in LoadText and LoadJson instead of the file: a tool tries a
+    // changed table without touching the assets.
+    void OverrideText(std::string path, std::string text);
+
     void SetTextureDecoder(TextureDecoder decoder) { mDecoder = std::move(decoder); }
     void AddTextureGenerator(std::string prefix, TextureGenerator generator);
 
@@ -67,6 +71,7 @@ private:
     Cache<Sprite> mSprites;
     Cache<SoundClip> mSounds;
     TextureDecoder mDecoder;
+    std::map<std::string, std::string, std::less<>> mOverrides;
     std::vector<std::pair<std::string, TextureGenerator>> mGenerators;
     std::uint64_t mGcRequests = 0;
 };

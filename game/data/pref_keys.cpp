@@ -13,6 +13,12 @@ namespace {
 
 PrefKeyInfo Int(const IntPrefKey& key) { return {key.name, PrefKind::Int, false, key.fallback}; }
 
+PrefKeyInfo IntAtLeast(const IntPrefKey& key, int min) {
+    PrefKeyInfo info = Int(key);
+    info.intMin = min;
+    return info;
+}
+
 PrefKeyInfo Composed(std::string_view prefix) { return {prefix, PrefKind::Int, true, 0}; }
 
 PrefKeyInfo Text(const TextPrefKey& key, PrefTextForm form,
@@ -54,7 +60,7 @@ const std::array<PrefKeyInfo, 30>& Table() {
         Int(PrefKeys::Vibrate),
         Int(PrefKeys::LanguageType),
         Int(PrefKeys::LanguageInit),
-        Int(PrefKeys::EndlessLevel),
+        IntAtLeast(PrefKeys::EndlessLevel, 1),
         Int(PrefKeys::NewPlayerLevel),
         Int(PrefKeys::FirstPlay),
         Int(PrefKeys::UpgradeLevel),

@@ -3,6 +3,7 @@
 // is absent. Util reads its names and defaults from here, and the prefs tool answers `get` for
 // an absent key from the same table, so the two cannot drift apart.
 #include <array>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -49,7 +50,7 @@ struct PrefKeys {
     static constexpr std::string_view PlatformMoneyPrefix = "PlatformMoney";
 
     // Owned by the level, controller, upgrade and daily-gift code; listed so the table is whole.
-    static constexpr IntPrefKey EndlessLevel{"ENDLESS_LEVEL", 1};
+    static constexpr IntPrefKey EndlessLevel{"ENDLESS_LEVEL", 1};  // levels start at 1
     static constexpr IntPrefKey NewPlayerLevel{"NewPlayerLevel", 0};
     static constexpr IntPrefKey FirstPlay{"FirstPlay", 0};
     static constexpr IntPrefKey UpgradeLevel{"UpgradeManager_level", 0};
@@ -93,6 +94,8 @@ struct PrefKeyInfo {
     PrefTextForm form = PrefTextForm::Plain;
     // What the game reads for this absent text key at the local moment `now`.
     std::string (*textFallback)(const eng::DateTime& now) = nullptr;
+    // The smallest stored value the game can use (an int key); `prefs set` refuses less.
+    int intMin = std::numeric_limits<int>::min();
 
     std::string FallbackText(const eng::DateTime& now) const;
 };

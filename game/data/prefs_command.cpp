@@ -165,6 +165,11 @@ int Set(eng::PrefStore& store, const std::string& key, const std::string& value,
                 << "\"; nothing written\n";
             return 2;
         }
+        if (*number < info->intMin) {
+            err << "skyhop-sim prefs: \"" << key << "\" must be at least " << info->intMin
+                << "; the game cannot play " << *number << "; nothing written\n";
+            return 2;
+        }
         store.SetInt(key, *number);
     } else {
         if (auto why = Problem(*info, value)) {

@@ -82,21 +82,20 @@ eng::DateTime Now() {
     return eng::SystemClock().Now();
 }
 
-// Totals must not wrap into negatives (signed overflow is undefined besides).
-int SaturatingAdd(int a, int b) {
-    const long long sum = static_cast<long long>(a) + b;
-    if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-    if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-    return static_cast<int>(sum);
-}
-
 std::mt19937& Engine() {
-    static std::mt19937 engine(static_cast<std::uint32_t>(
-        std::chrono::system_clock::now().time_since_epoch().count()));
+    static std::mt19937 engine(
+        static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
     return engine;
 }
 
 }  // namespace
+
+int Util::SaturatingAdd(int value, int amount) {
+    const long long sum = static_cast<long long>(value) + amount;
+    if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(sum);
+}
 
 void Util::Init() {
     SaveLogin();
@@ -111,9 +110,10 @@ void Util::SaveLogin() {
     if (auto parsed = eng::DateTime::ParseStored(lastText)) {
         last = *parsed;
     } else {
-        Log::Warning(Cat("Util: \"", PrefKeys::LastLogin.name, "\" holds \"", lastText,
-                         "\", which is not a date; this start counts as the same day and the key is "
-                         "rewritten with now"));
+        Log::Warning(
+            Cat("Util: \"", PrefKeys::LastLogin.name, "\" holds \"", lastText,
+                "\", which is not a date; this start counts as the same day and the key is "
+                "rewritten with now"));
     }
     eng::PrefStore* store = Store(PrefKeys::LastLogin.name);
     if (!store) return;
@@ -176,7 +176,9 @@ void Util::SetIsUsed(int idx) { SetGameBuy(idx); }
 bool Util::GetRoleBuyByID(int id) {
     return ReadFlag(PrefKeys::Composed(PrefKeys::RoleMoneyPrefix, id)) != 0;
 }
-void Util::SetRoleBuyByID(int id) { WriteInt(PrefKeys::Composed(PrefKeys::RoleMoneyPrefix, id), 1); }
+void Util::SetRoleBuyByID(int id) {
+    WriteInt(PrefKeys::Composed(PrefKeys::RoleMoneyPrefix, id), 1);
+}
 bool Util::GetPlatBuyByID(int id) {
     return ReadFlag(PrefKeys::Composed(PrefKeys::PlatformMoneyPrefix, id)) != 0;
 }
@@ -241,7 +243,8 @@ void Util::CleanMemory() {
 std::string Util::LoadResource(std::string_view fileName) {
     eng::Resources* resources = eng::svc().resources;
     if (!resources) {
-        Log::Error(Cat("Util::LoadResource(", fileName, "): no resources in svc(); returning \"\""));
+        Log::Error(
+            Cat("Util::LoadResource(", fileName, "): no resources in svc(); returning \"\""));
         return {};
     }
     return resources->LoadText(fileName).value_or(std::string());

@@ -29,6 +29,10 @@ public:
     // last login. A last login that cannot be read is logged and taken as now.
     static void SaveLogin();
 
+    // value + amount held to the 32-bit range: every addition to a balance, score or count
+    // goes through it, so a large store never wraps to a negative.
+    static int SaturatingAdd(int value, int amount);
+
     static int GetBestScore();
     // Writes only a score above the stored best.
     static void SetBestScore(int score);

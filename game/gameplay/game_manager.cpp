@@ -383,7 +383,7 @@ void GameManager::StartTheGame() {
     cameraMode = CameraMode::Normal;
     gameIsStarted = true;
     gameState = GameState::ingame;
-    Util::SetPlayTimes(Util::GetPlayTimes() + 1);
+    Util::SetPlayTimes(Util::SaturatingAdd(Util::GetPlayTimes(), 1));
     Bus().SendListening(EventEnum::MonitorFPS);
     EventParams show;
     show.Add(true);

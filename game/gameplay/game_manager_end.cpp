@@ -246,7 +246,7 @@ void GameManager::OnSuccessComplete() {
             .SetResurrectionTimes(ReviveCount);
         ads->SendEvent_LevelEnd(&data);
     }
-    GameHelper::SetLevelEndless(level + 1);
+    GameHelper::SetLevelEndless(Util::SaturatingAdd(level, 1));
     if (eng::Node* inner = playerInner.get())
         inner->SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     if (UIBase* reward = UIManager::Instance().GetUI(kPassedScreen)) {
@@ -260,7 +260,7 @@ void GameManager::OnSuccessComplete() {
 }
 
 void GameManager::watchedRewarded() {
-    diamond += earnedDiamond;
+    diamond = Util::SaturatingAdd(diamond, earnedDiamond);
     RefreshDiamondText();
     Util::SetDiamond(diamond);
 }

@@ -109,7 +109,7 @@ void GameManager::CheckIfPlayerIsGrounded() {
             break;
         case ItemType::Perfect:
             if (tag == "perfect") {
-                pointIncreaseValue += 1;
+                pointIncreaseValue = Util::SaturatingAdd(pointIncreaseValue, 1);
                 PlayerStartRotate(PropType::Normal);
                 Add1Combo();
                 collect(EffectType::GetPerfect, true, 50);
@@ -125,7 +125,7 @@ void GameManager::CheckIfPlayerIsGrounded() {
                 GameOver();
                 return;
             }
-            pointIncreaseValue += 1;
+            pointIncreaseValue = Util::SaturatingAdd(pointIncreaseValue, 1);
             Add1Combo();
             PlayerStartRotate(PropType::Normal);
             collect(EffectType::SkipThorns, true, 50);
@@ -217,14 +217,15 @@ void GameManager::AddSteps() {
 
 void GameManager::AddPoint(bool isperfect) {
     if (isGameOver) return;
-    point += pointIncreaseValue;
+    point = Util::SaturatingAdd(point, pointIncreaseValue);
     SetPointText();
     showTexts(isperfect);
     // Landed on the platform before the finish: a closing bonus and the end camera.
     if (GameHelper::GetNumberOfPlatform() == mSteps + 2) {
         jumpMode = JumpMode::NormalJump;
         cameraMode = CameraMode::End;
-        point += 2 * pointIncreaseValue;
+        point =
+            Util::SaturatingAdd(Util::SaturatingAdd(point, pointIncreaseValue), pointIncreaseValue);
         SetPointText();
         showTexts(isperfect);
     }
@@ -326,22 +327,22 @@ void GameManager::FlyPickupIcon() {
 
 void GameManager::Add1Diamond() {
     if (isGameOver) return;
-    ++diamond;
-    ++earnedDiamond;
+    diamond = Util::SaturatingAdd(diamond, 1);
+    earnedDiamond = Util::SaturatingAdd(earnedDiamond, 1);
     RefreshDiamondText();
 }
 
 void GameManager::ForceAdd1Diamond() {
-    ++diamond;
+    diamond = Util::SaturatingAdd(diamond, 1);
     RefreshDiamondText();
     AudioCenter::playSound(AudioCenter::SoundDiamond);
 }
 
 void GameManager::Fly1Diamond() {
-    ++diamond;
+    diamond = Util::SaturatingAdd(diamond, 1);
     RefreshDiamondText();
     AudioCenter::playSound(AudioCenter::SoundDiamond);
-    const int v = Util::GetDiamond() + 1;
+    const int v = Util::SaturatingAdd(Util::GetDiamond(), 1);
     if (eng::Text* t = diamondText.get()) t->text = std::to_string(v);
     Util::SetDiamond(v);
 }

@@ -45,7 +45,16 @@ int GameHelper::ENDLESS_LEVEL() {
         eng::Log::Error("GameHelper: no preference store in svc(); the level reads as 1");
         return PrefKeys::EndlessLevel.fallback;
     }
-    return ReadIntKey(*prefs, PrefKeys::EndlessLevel.name, PrefKeys::EndlessLevel.fallback);
+    const int level =
+        ReadIntKey(*prefs, PrefKeys::EndlessLevel.name, PrefKeys::EndlessLevel.fallback);
+    if (level >= 1) return level;
+    // Read many times a bounce: report each bad value once.
+    if (BadLevelReported != level) {
+        BadLevelReported = level;
+        eng::Log::Warning(eng::Cat("GameHelper: stored level ", level,
+                                   " is below 1; playing level 1 until a level is passed"));
+    }
+    return 1;
 }
 
 void GameHelper::SetENDLESS_LEVEL(int level) {
@@ -181,7 +190,9 @@ int GameHelper::GetNumberOfPlatform(int level) {
         count = 3.8f * l + 101.0f;
     else
         count = 3.2f * l + 136.0f;
-    return static_cast<int>(std::ceil(count));
+    // A stored level in the hundreds of millions would overflow the count.
+    constexpr float kMaxCount = 2147483520.0f;  // the largest float below 2^31
+    return static_cast<int>(std::min(std::ceil(count), kMaxCount));
 }
 
 glm::vec3 GameHelper::GetPlatformPlaneScale() {

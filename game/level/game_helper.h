@@ -27,8 +27,10 @@ public:
         "marvelous", "fabulous",  "fantastic", "spectacular", "splendid"};
 
     // The player's current level, from 1. Read from the store every time (key "ENDLESS_LEVEL",
-    // 1 when absent); a write stores and saves at once.
+    // 1 when absent; a stored level below 1 reads as 1, logged); a write stores and saves at once.
     static int ENDLESS_LEVEL();
+    // The stored level below 1 last reported (1: none), so the warning is not repeated.
+    static inline int BadLevelReported = 1;
     static void SetENDLESS_LEVEL(int level);
     static void SetLevelEndless(int l) { SetENDLESS_LEVEL(l); }
     // Stores the current level under "NewPlayerLevel" without saving.

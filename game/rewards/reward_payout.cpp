@@ -7,7 +7,7 @@
 
 int PayDiamonds(int amount) {
     GameManager* gm = GameManager::instance;
-    const int total = (gm ? gm->diamond : Util::GetDiamond()) + amount;
+    const int total = Util::SaturatingAdd(gm ? gm->diamond : Util::GetDiamond(), amount);
     if (gm) gm->diamond = total;
     Util::SetDiamond(total);
     if (gm) gm->RefreshDiamondText();

@@ -23,6 +23,11 @@ void StoreLevel(int level) {
     if (eng::PrefStore* prefs = Prefs()) prefs->SetInt(PrefKeys::EveryDayGiftLevel.name, level);
 }
 
+void StoreLastClaim(const eng::DateTime& when) {
+    if (eng::PrefStore* prefs = Prefs())
+        prefs->SetString(PrefKeys::LastEveryDayTime.name, when.ToStoredText());
+}
+
 bool SameDay(const eng::DateTime& a, const eng::DateTime& b) {
     return a.year == b.year && a.month == b.month && a.day == b.day;
 }
@@ -40,7 +45,8 @@ eng::DateTime UIEveryDay::LastClaim() {
         text = prefs->GetString(PrefKeys::LastEveryDayTime.name, PrefKeys::LastEveryDayTimeDefault);
     }
     if (auto parsed = eng::DateTime::ParseStored(text)) return *parsed;
-    eng::Log::Warning("UIEveryDay: unreadable \"LastEveryDayTime\" \"" + text + "\"; read as never claimed");
+    eng::Log::Warning("UIEveryDay: unreadable \"LastEveryDayTime\" \"" + text +
+                      "\"; read as never claimed");
     return eng::DateTime(1970, 1, 1);
 }
 
@@ -48,7 +54,11 @@ bool UIEveryDay::ShouldOpen(const eng::DateTime& now) {
     const eng::DateTime last = LastClaim();
     if (SameDay(now, last)) return false;
     if (now.DayNumber() < last.DayNumber()) {
-        eng::Log::Warning("UIEveryDay: the clock reads a day before the last claim; no gift today");
+        // The claim was made under a clock that ran ahead. Waiting for its date could take
+        // days, so it counts as today's claim: nothing more today, the gift again tomorrow.
+        eng::Log::Warning("UIEveryDay: the last claim is dated " + last.ToStoredText() +
+                          ", after today; it counts as today's claim");
+        StoreLastClaim(now);
         return false;
     }
     return true;
@@ -88,9 +98,7 @@ bool UIEveryDay::CalculationTime(const eng::DateTime& time) {
 
 void UIEveryDay::UpEveryDayGift() { Level = std::min(Level + 1, 7); }
 
-void UIEveryDay::SetEveryDayTime(const eng::DateTime& LastTime) {
-    if (eng::PrefStore* prefs = Prefs()) prefs->SetString(PrefKeys::LastEveryDayTime.name, LastTime.ToStoredText());
-}
+void UIEveryDay::SetEveryDayTime(const eng::DateTime& LastTime) { StoreLastClaim(LastTime); }
 
 void UIEveryDay::GetStar(int Star) {
     StoreLevel(Level);
@@ -98,7 +106,8 @@ void UIEveryDay::GetStar(int Star) {
 }
 
 void UIEveryDay::OnGetGift() {
-    // One claim per showing, and none on a day that is not claimable (a double tap, a clock set back).
+    // One claim per showing, and none on a day that is not claimable (a double tap, a clock set
+    // back).
     if (mClaimed || !ShouldOpen(Now())) {
         OnBtnClose();
         return;

@@ -22,15 +22,15 @@ class UIEveryDay : public UIBase {
 public:
     static constexpr std::string_view kName = "UIEveryDay";
 
-    eng::Ref<eng::Text> Title;     // editor-set
-    eng::Ref<eng::Text> StarNum;   // editor-set: the gift, "×30"
-    eng::Ref<eng::Text> GetText;   // editor-set: the claim button's label
-    int Level = 1;                 // the streak day offered now
+    eng::Ref<eng::Text> Title;    // editor-set
+    eng::Ref<eng::Text> StarNum;  // editor-set: the gift, "×30"
+    eng::Ref<eng::Text> GetText;  // editor-set: the claim button's label
+    int Level = 1;                // the streak day offered now
 
     // Days 2 to 7 have their own entry; anything else is day 1's.
     static int GetCanbeGetDayStarNum(int day);
-    // The lobby opens the gift when the last claim was not today. A clock that reads a day before
-    // the last claim opens nothing: that day was claimed or missed already.
+    // The lobby opens the gift when the last claim was not today. A last claim dated after today
+    // (made while the clock ran ahead) is rewritten as a claim today: nothing opens until tomorrow.
     static bool ShouldOpen(const eng::DateTime& now);
 
     void OnAwake() override;

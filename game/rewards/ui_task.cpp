@@ -1,6 +1,7 @@
 #include "game/rewards/ui_task.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "engine/scene/node.h"
@@ -10,6 +11,7 @@
 #include "game/core/x_singleton.h"
 #include "game/data/platform_form.h"
 #include "game/data/role_form.h"
+#include "game/data/unlock_rule.h"
 #include "game/data/util.h"
 #include "game/rewards/ui_gift_box.h"
 #include "game/ui/ui_manager.h"
@@ -20,10 +22,13 @@ void UITask::OnEnable() {
     RefreshUI();
 }
 
-void UITask::OnDisable() { XSingleton<EventManager>::Instance().RemoveListening(EventEnum::RefreshTaskUI, this); }
+void UITask::OnDisable() {
+    XSingleton<EventManager>::Instance().RemoveListening(EventEnum::RefreshTaskUI, this);
+}
 
 int UITask::CurrentTaskId() const {
-    return mIsRed ? std::min(Util::GetLastTaskRed(), kRedEnd) : std::min(Util::GetLastTaskGreen(), kGreenEnd);
+    return mIsRed ? std::min(Util::GetLastTaskRed(), kRedEnd)
+                  : std::min(Util::GetLastTaskGreen(), kGreenEnd);
 }
 
 bool UITask::CheckTaskIsComplete() {
@@ -34,18 +39,15 @@ bool UITask::CheckTaskIsComplete() {
         node().SetActive(false);
         mCurrTaskInfo = nullptr;
     } else {
-        mCurrTaskInfo = mIsRed ? PlatformForm::GetPlatformInfoByID(id) : RoleForm::GetRoleInfoByID(id);
+        mCurrTaskInfo =
+            mIsRed ? PlatformForm::GetPlatformInfoByID(id) : RoleForm::GetRoleInfoByID(id);
     }
     if (mCurrTaskInfo) {
-        bool measured = true;
-        switch (mCurrTaskInfo->type) {
-            case UnlockType::Login: mCurrProgress = Util::GetLoginDays(); break;
-            case UnlockType::BestScore: mCurrProgress = Util::GetBestScore(); break;
-            case UnlockType::PlayGame: mCurrProgress = Util::GetPlayTimes(); break;
-            case UnlockType::TotalScore: mCurrProgress = Util::GetTotalScore(); break;
-            default: measured = false; break;
+        // Other kinds leave the progress as it was.
+        if (auto value = UnlockRule::MeasuredValue(mCurrTaskInfo->type)) {
+            mCurrProgress = *value;
+            mIsTaskComplete = mCurrProgress >= mCurrTaskInfo->parm;
         }
-        if (measured) mIsTaskComplete = mCurrProgress >= mCurrTaskInfo->parm;
     }
     return id != kGreenEnd && id != kRedEnd;
 }
@@ -60,8 +62,12 @@ void UITask::RefreshUI(const void*) {
         if (!bar) return;
         const auto* rect = bar->GetComponent<eng::RectTransform>();
         const float width = rect ? rect->size().x : 0.0f;
-        // A zero target reads as done rather than dividing by it.
-        const float share = parm > 0 ? static_cast<float>(mCurrProgress) / static_cast<float>(parm) : 1.0f;
+        // A zero target reads as done rather than dividing by it; past the target the fill
+        // would slide out of its track.
+        const float share =
+            parm > 0 ? std::clamp(static_cast<float>(mCurrProgress) / static_cast<float>(parm),
+                                  0.0f, 1.0f)
+                     : 1.0f;
         eng::Tween::LocalMoveX(bar, (share - 1.0f) * width, kBarSeconds).OnComplete([this] {
             if (!mIsTaskComplete || UIManager::IsOpenGiftBox || !mCurrTaskInfo) return;
             UIManager::IsOpenGiftBox = true;
@@ -77,5 +83,21 @@ void UITask::RefreshUI(const void*) {
         if (mTextDesc) mTextDesc->node().SetPosition(icon->position());
         icon->SetActive(false);
     }
-    if (mTextDesc) mTextDesc->text = std::to_string(mCurrProgress);
+    if (mTextDesc) mTextDesc->text = std::to_string(FinishedFigure());
+}
+
+int UITask::FinishedFigure() const {
+    // The end marker's row measures nothing, which would read 0 beside a full bar: show the
+    // count the track's last task measured.
+    if (mCurrTaskInfo) {
+        if (auto own = UnlockRule::MeasuredValue(mCurrTaskInfo->type)) return *own;
+    }
+    const int marker = mIsRed ? kRedEnd : kGreenEnd;
+    const ItemList& rows = mIsRed ? PlatformForm::PlatformList : RoleForm::RoleList;
+    std::optional<int> figure;
+    for (const auto& row : rows) {  // ascending ids: the last measured task before the marker wins
+        if (!row || row->id >= marker) break;
+        if (auto value = UnlockRule::MeasuredValue(row->type)) figure = value;
+    }
+    return figure.value_or(mCurrProgress);
 }

@@ -30,4 +30,8 @@ public:
     void RefreshUI(const void* parm = nullptr);
     // The current task id as stored, capped at the end marker.
     int CurrentTaskId() const;
+
+private:
+    // The figure a finished track shows: the count its last task measured.
+    int FinishedFigure() const;
 };

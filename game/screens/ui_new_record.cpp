@@ -8,6 +8,7 @@
 #include "engine/resources/resources.h"
 #include "engine/scene/node.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/rect_transform.h"
 #include "game/audio/audio_center.h"
 #include "game/i18n/language_img_manager.h"
 #include "game/screens/ui_start.h"
@@ -33,6 +34,18 @@ constexpr float kWobbleDegrees = 10.0f;
 constexpr float kWobbleSeconds = 0.5f;
 constexpr float kCloseFromScale = 0.5f;
 constexpr float kCloseGrowSeconds = 0.5f;
+
+// The title picture is as wide as its words; a long one (French) would run past the screen's
+// edges, so it is shrunk evenly into the width of its slot (the parent node's rect).
+void FitIntoSlot(eng::Image& image) {
+    auto* rect = image.node().GetComponent<eng::RectTransform>();
+    const eng::Node* slotNode = image.node().parent();
+    const auto* slot = slotNode ? slotNode->GetComponent<eng::RectTransform>() : nullptr;
+    const float scale = image.node().localScale().x;
+    if (!rect || !slot || !(scale > 0.0f) || !(rect->sizeDelta.x > 0.0f)) return;
+    const float room = slot->size().x / scale;
+    if (rect->sizeDelta.x > room) rect->sizeDelta *= room / rect->sizeDelta.x;
+}
 
 void UnloadUnused() {
     if (eng::Resources* resources = eng::svc().resources) resources->UnloadUnused();
@@ -160,6 +173,7 @@ void UINewRecord::LanguageChangeShow() {
         if (!image || !picture) continue;
         image->sprite = picture;
         image->SetNativeSize();
+        FitIntoSlot(*image);
     }
     SetLocalized(TxtContinue.get(), "Continue");
     UnloadUnused();

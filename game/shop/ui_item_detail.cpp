@@ -9,6 +9,7 @@
 #include "engine/scene/node.h"
 #include "game/core/event_manager.h"
 #include "game/core/x_singleton.h"
+#include "game/data/platform_form.h"
 #include "game/data/util.h"
 #include "game/gameplay/game_manager.h"
 #include "game/i18n/screen_text.h"
@@ -24,6 +25,22 @@ void Show(eng::Node* node, bool on) {
 template <class T>
 void Show(const eng::Ref<T>& ref, bool on) {
     if (T* c = ref.get()) c->node().SetActive(on);
+}
+
+UIItemDetail::Progress RedTrackProgress(const ItemInfo& row) {
+    // The red track pays its skins out of the total score one after another, so a skin waits
+    // for every skin from the track's current one up to itself.
+    const int track = Util::GetLastTaskRed();
+    if (row.id < track) return {row.parm, row.parm};  // already handed out
+    UIItemDetail::Progress p;
+    for (const auto& step : PlatformForm::PlatformList) {
+        if (!step || step->id < track || step->id >= row.id) continue;
+        if (step->type == UnlockType::TotalScore && step->parm > 0)
+            p.target = Util::SaturatingAdd(p.target, step->parm);
+    }
+    p.target = Util::SaturatingAdd(p.target, row.parm);
+    p.current = Util::GetTotalScore();
+    return p;
 }
 
 }  // namespace
@@ -62,15 +79,17 @@ UIItemDetail::Progress UIItemDetail::ProgressOf(ShopItemType shop, const ItemInf
             p.current = Util::GetDiamond();
             break;
         case UnlockType::TotalScore:
-            // A role unlocks on the total score, so that is its progress. A skin is paid out of
-            // the total by the red track in id order: only the track's current skin is being
-            // worked towards; the later ones have not started.
-            if (shop == ShopItemType::Role || row.id == Util::GetLastTaskRed())
+            if (shop == ShopItemType::Role) {
                 p.current = Util::GetTotalScore();
+            } else {
+                p = RedTrackProgress(row);
+            }
             break;
         default:
             break;
     }
+    // Past its target a figure would promise more than the item needs.
+    if (p.target > 0) p.current = std::min(p.current, p.target);
     return p;
 }
 

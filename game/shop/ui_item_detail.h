@@ -49,7 +49,8 @@ public:
     void OnBtnPurchase();
 
     // The progress the detail shows for `row`: the value measured for its kind and its target
-    // (parm).
+    // (parm), the value never past a positive target. A red-track skin counts the total score
+    // against every skin the track still has to pay up to it.
     struct Progress {
         int current = 0;
         int target = 0;

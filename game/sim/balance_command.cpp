@@ -18,8 +18,12 @@
 #include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "engine/core/number_text.h"
+#include "engine/platform/application.h"
 #include "engine/prefs/pref_store.h"
+#include "engine/resources/resources.h"
 #include "game/data/item_catalog.h"
+#include "game/level/global_form.h"
+#include "game/level/level_form.h"
 #include "game/sim/play_session.h"
 
 namespace fs = std::filesystem;
@@ -76,6 +80,7 @@ struct Sweep {
     int runs = 1, jobs = 1, shard = 0, shards = 1;
     fs::path out;
     eng::SimulatedHostOptions ads;
+    std::optional<std::string> levelTable;  // text served as the level table
 };
 
 // The cases this shard plays, in sweep order.
@@ -98,7 +103,12 @@ bool PlayCase(const Case& c, const Sweep& sweep, const std::string& assetRoot,
     options.assetRoot = assetRoot;
     options.seed = static_cast<std::uint32_t>(c.seed);
     options.ads = sweep.ads;
-    options.beforeGame = PlaySession::PaintSmallIcons;
+    options.beforeGame = [&sweep](eng::Application& app) {
+        PlaySession::PaintSmallIcons(app);
+        if (sweep.levelTable && app.services().resources)
+            app.services().resources->OverrideText(std::string(LevelForm::kPath),
+                                                   *sweep.levelTable);
+    };
     PlaySession session(options);
     session.prefs().SetInt("ENDLESS_LEVEL", c.level);
     Bot bot(c.bot, static_cast<std::uint32_t>(c.seed) * 2654435761u + 1u);
@@ -309,7 +319,9 @@ int Usage(std::ostream& err, const std::string& why) {
     err << kName << ": " << why
         << "\nusage: skyhop-sim balance [--levels 1-100] [--bots perfect,sloppy,idle] [--seeds "
            "1-5] [--runs K]\n"
-           "                          [--jobs N] [--shard I/N] [--ads SETTINGS] --out DIR\n"
+           "                          [--jobs N] [--shard I/N] [--ads SETTINGS] [--set "
+           "Global.KEY=VALUE]\n"
+           "                          [--level-table FILE] --out DIR\n"
            "       skyhop-sim balance merge DIR... --out DIR\n"
            "       skyhop-sim balance diff DIR_A DIR_B\n";
     return 2;
@@ -708,6 +720,33 @@ int RunBalanceCommand(const std::vector<std::string>& args, const std::string& a
             sweep.ads = parsed.options;
         } else if (a == "--out") {
             sweep.out = v;
+        } else if (a == "--set") {
+            // Global.KEY=VALUE, applied in this process before anything plays; jobs inherit it.
+            const auto eq = v.find('=');
+            double value = 0.0;
+            if (v.rfind("Global.", 0) != 0 || eq == std::string::npos ||
+                !ParseDouble(std::string_view(v).substr(eq + 1), value))
+                return Usage(
+                    err, "--set wants Global.KEY=NUMBER, like Global.Role_Speed_Max=12, not \"" +
+                             v + "\"");
+            std::string why;
+            if (!GlobalForm::Set(std::string_view(v).substr(7, eq - 7), value, &why))
+                return Usage(err, "--set: " + why);
+        } else if (a == "--level-table") {
+            std::ifstream in(v, std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            if (!in) {
+                err << kName << ": --level-table: cannot read " << v << "\n";
+                return 2;
+            }
+            const auto json = eng::ParseOrderedJson(text.str(), v);
+            if (!json || !json->is_object() || json->empty()) {
+                err << kName << ": --level-table: " << v
+                    << " is not a level table (a JSON object of rows)\n";
+                return 2;
+            }
+            sweep.levelTable = text.str();
         } else {
             return Usage(err, "unknown argument \"" + a + "\"");
         }

@@ -3,7 +3,8 @@
 // tables and one page a designer opens.
 //
 //   balance [--levels 1-100] [--bots perfect,sloppy,idle] [--seeds 1-5] [--runs K] [--jobs N]
-//           [--shard I/N] [--ads SETTINGS] --out DIR
+//           [--shard I/N] [--ads SETTINGS] [--set Global.KEY=VALUE]... [--level-table FILE] --out
+//           DIR
 //   balance merge DIR... --out DIR
 //   balance diff DIR_A DIR_B
 //
@@ -11,8 +12,9 @@
 // DIR gets runs.csv (a row per run), levels.csv (per level and bot) and report.html (inline
 // SVG, no scripts). --jobs plays in N processes; --shard I/N plays only every N-th case,
 // starting with the I-th, so a sweep can be split over machines and joined with merge. diff
-// compares the pass rates of two sweeps' levels.csv. Exit status: 0 done, 1 a run could not be
-// played or a file not written or read, 2 bad command line.
+// compares the pass rates of two sweeps' levels.csv. --set changes a tuning constant of
+// GlobalForm and --level-table plays another level table, both without editing the assets. Exit
+// status: 0 done, 1 a run could not be played or a file not written or read, 2 bad command line.
 #include <iosfwd>
 #include <optional>
 #include <string>

@@ -112,9 +112,26 @@ float Bot::Lead(const GameManager& gm, float drop) {
 
 std::optional<float> Bot::Steer(const GameManager& gm) {
     if (mKind == BotKind::Idle) return std::nullopt;
+    if (mKind == BotKind::Perfect) {
+        // The look across the row costs up to a hundred rays: a fresh one every few frames,
+        // carried along with the platform under it in between.
+        const bool fresh = gm.posZTarget != mLookTarget || ++mLookAge >= kLookFrames || !mTracked;
+        if (fresh) {
+            const std::optional<float> drop = DropPoint(gm);
+            mLookTarget = gm.posZTarget;
+            mLookAge = 0;
+            if (!drop) {
+                mTracked = nullptr;
+                return std::nullopt;
+            }
+            const float aim = Lead(gm, *drop);
+            mLookOffset = mTracked ? *drop - mTracked->node().position().x : 0.0f;
+            return aim;
+        }
+        return Lead(gm, mTracked->node().position().x + mLookOffset);
+    }
     const std::optional<float> drop = DropPoint(gm);
     if (!drop) return std::nullopt;
-    if (mKind == BotKind::Perfect) return Lead(gm, *drop);
 
     if (gm.posZTarget != mLastTarget) {  // a new bounce: a new plan
         mLastTarget = gm.posZTarget;

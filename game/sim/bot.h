@@ -43,4 +43,8 @@ private:
     float mError = 0.0f;                 // where a sloppy player ends up beside the drop point
     const Platform* mTracked = nullptr;  // the platform under the last aim, and its x then
     float mTrackedX = 0.0f;
+    static constexpr int kLookFrames = 4;
+    float mLookTarget = -1e9f;  // posZTarget of the last look across the row
+    int mLookAge = 0;           // frames since it
+    float mLookOffset = 0.0f;   // where it found the drop point, from mTracked's x
 };

@@ -1,17 +1,47 @@
 #include "game/sim/play_command.h"
 
 #include <charconv>
+#include <fstream>
 #include <ostream>
+#include <sstream>
 
 #include "engine/prefs/pref_store.h"
 #include "game/sim/play_session.h"
+#include "game/sim/session_command.h"
+#include "game/sim/tape.h"
 
 namespace {
+
+// Short ads by default: a bot sits through every one.
+constexpr const char* kDefaultAds = "load=0.5s,video=3s,ad=2s,open=1s,splash=1s";
 
 bool ParseInt(const std::string& text, long& out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc{} && ptr == end;
+}
+
+std::string RunLine(long index, const RunReport& r) {
+    std::ostringstream line;
+    line << "run " << index << ": level " << r.level << " " << r.result << " after " << r.bounces
+         << " bounces, " << r.points << " points, " << r.diamonds << " diamonds, " << r.revives
+         << " revives; stored level " << r.finalLevel << "; hash " << r.hash;
+    return line.str();
+}
+
+// Puts back what `session` printed as the store ({"keys": ..., "records": ...}).
+void RestorePrefs(eng::PrefStore& store, const eng::OrderedJson& prefs) {
+    if (prefs.contains("keys") && prefs["keys"].is_object())
+        for (const auto& [key, value] : prefs["keys"].items()) {
+            if (value.is_number_integer()) {
+                store.SetInt(key, value.get<int>());
+            } else if (value.is_string()) {
+                store.SetString(key, value.get<std::string>());
+            }
+        }
+    if (prefs.contains("records") && prefs["records"].is_object())
+        for (const auto& [key, value] : prefs["records"].items())
+            store.SetString(key, value.is_string() ? value.get<std::string>() : value.dump());
 }
 
 }  // namespace
@@ -21,11 +51,10 @@ int RunPlayCommand(const std::vector<std::string>& args, const std::string& asse
     long level = -1, seed = 1, runs = 1;
     std::optional<BotKind> bot;
     bool json = false;
+    std::string record, adsText = kDefaultAds;
     PlaySession::Options options;
     options.assetRoot = assetRoot;
-    // Short ads by default: a bot sits through every one.
-    options.ads =
-        eng::ParseSimulatedHostOptions("load=0.5s,video=3s,ad=2s,open=1s,splash=1s").options;
+    options.ads = eng::ParseSimulatedHostOptions(kDefaultAds).options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
@@ -59,8 +88,11 @@ int RunPlayCommand(const std::vector<std::string>& args, const std::string& asse
                 return 2;
             }
             options.ads = parsed.options;
+            adsText += "," + args[i];
         } else if (a == "--json") {
             json = true;
+        } else if (a == "--record" && hasValue) {
+            record = args[++i];
         } else {
             err << "skyhop-sim play: unknown or incomplete argument \"" << a << "\"\n";
             return 2;
@@ -68,6 +100,10 @@ int RunPlayCommand(const std::vector<std::string>& args, const std::string& asse
     }
     if (!bot) {
         err << "skyhop-sim play: --bot perfect|sloppy|idle is required\n";
+        return 2;
+    }
+    if (!record.empty() && runs != 1) {
+        err << "skyhop-sim play: --record takes one run\n";
         return 2;
     }
     if (std::string why;
@@ -79,6 +115,15 @@ int RunPlayCommand(const std::vector<std::string>& args, const std::string& asse
     PlaySession session(options);
     if (level > 0) session.prefs().SetInt("ENDLESS_LEVEL", static_cast<int>(level));
     session.prefs().Save();
+    Tape tape;
+    if (!record.empty()) {
+        tape.seed = options.seed;
+        tape.ads = adsText;
+        tape.bot = std::string(BotKindName(*bot));
+        tape.level = session.prefs().GetInt("ENDLESS_LEVEL", 1);
+        tape.prefs = StoredPrefsJson(session.prefs());
+        session.Record(&tape);
+    }
     Bot player(*bot, static_cast<std::uint32_t>(seed) * 2654435761u + 1u);
     for (long r = 0; r < runs; ++r) {
         std::string error;
@@ -87,15 +132,77 @@ int RunPlayCommand(const std::vector<std::string>& args, const std::string& asse
             err << "skyhop-sim play: run " << (r + 1) << ": " << error << "\n";
             return 1;
         }
-        if (json) {
-            out << report->ToJson() << "\n";
-        } else {
-            out << "run " << (r + 1) << ": level " << report->level << " " << report->result
-                << " after " << report->bounces << " bounces, " << report->points << " points, "
-                << report->diamonds << " diamonds, " << report->revives << " revives; stored level "
-                << report->finalLevel << "\n";
-        }
+        out << (json ? report->ToJson() : RunLine(r + 1, *report)) << "\n";
         out.flush();
+        if (!record.empty()) {
+            tape.end = eng::OrderedJson::parse(report->ToJson());
+            std::ofstream file(record, std::ios::binary | std::ios::trunc);
+            WriteTape(tape, file);
+            file.close();
+            if (!file) {
+                err << "skyhop-sim play: cannot write the tape " << record << "\n";
+                return 1;
+            }
+        }
+    }
+    return 0;
+}
+
+int RunReplayCommand(const std::vector<std::string>& args, const std::string& assetRoot,
+                     std::ostream& out, std::ostream& err) {
+    std::string file;
+    bool json = false;
+    for (const std::string& a : args) {
+        if (a == "--json") {
+            json = true;
+        } else if (file.empty() && !a.starts_with("--")) {
+            file = a;
+        } else {
+            err << "skyhop-sim replay: unknown argument \"" << a
+                << "\"\nusage: skyhop-sim replay FILE [--json]\n";
+            return 2;
+        }
+    }
+    if (file.empty()) {
+        err << "usage: skyhop-sim replay FILE [--json]\n";
+        return 2;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        err << "skyhop-sim replay: cannot read " << file << "\n";
+        return 2;
+    }
+    std::string error;
+    const std::optional<Tape> tape = ReadTape(in, &error);
+    if (!tape) {
+        err << "skyhop-sim replay: " << file << ": " << error << "\n";
+        return 2;
+    }
+    PlaySession::Options options;
+    options.assetRoot = assetRoot;
+    options.seed = tape->seed;
+    const auto ads = eng::ParseSimulatedHostOptions(tape->ads);
+    if (!ads.ok()) {
+        err << "skyhop-sim replay: " << file << ": the tape's ad settings: " << ads.error << "\n";
+        return 2;
+    }
+    options.ads = ads.options;
+    PlaySession session(options);
+    RestorePrefs(session.prefs(), tape->prefs);
+    session.prefs().Save();
+    session.Replay(&*tape);
+    Bot nobody(BotKind::Idle, 0);
+    const std::optional<RunReport> report = session.PlayRun(nobody, &error);
+    if (!report) {
+        err << "skyhop-sim replay: " << file << ": " << error << "\n";
+        return 1;
+    }
+    out << (json ? report->ToJson() : RunLine(1, *report)) << "\n";
+    const std::string expected = tape->end["hash"].get<std::string>();
+    if (report->hash != expected) {
+        err << "skyhop-sim replay: " << file << ": the run's hash " << report->hash
+            << " differs from the tape's " << expected << "\n";
+        return 1;
     }
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "engine/core/random.h"
 #include "engine/core/screen.h"
 #include "engine/core/services.h"
+#include "engine/input/input.h"
 #include "engine/platform/application.h"
 #include "engine/platform/headless_backend.h"
 #include "engine/prefs/memory_pref_store.h"
@@ -24,9 +25,10 @@
 #include "game/data/util.h"
 #include "game/gameplay/game_manager.h"
 #include "game/scene/game_boot.h"
+#include "game/screens/ui_passed_reward.h"
+#include "game/sim/tape.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_manager.h"
-#include "game/screens/ui_passed_reward.h"
 
 namespace {
 
@@ -83,6 +85,7 @@ std::string RunReport::ToJson() const {
     j["diamonds"] = diamonds;
     j["revives"] = revives;
     j["finalLevel"] = finalLevel;
+    j["seconds"] = std::round(seconds * 10.0) / 10.0;
     j["hash"] = hash;
     return j.dump();
 }
@@ -155,7 +158,19 @@ void PlaySession::Launch() {
     mHost = host.get();
     app.host = std::move(host);
     auto backend = std::make_unique<eng::HeadlessBackend>(720, 1280);
-    backend->SetInputScript([this](eng::Input& input, long) { mUi.Apply(input); });
+    backend->SetInputScript([this](eng::Input& input, long) {
+        if (mReplay) {
+            if (mReplayAt >= mReplay->frames.size()) return;
+            const TapeFrame& f = mReplay->frames[mReplayAt++];
+            if (f.set) input.SetPointer(eng::Input::kMouseId, {f.x, f.y}, f.down);
+            return;
+        }
+        mUi.Apply(input);
+        if (mRecording) {
+            const UiDriver::Written w = mUi.lastWritten();
+            mRecording->frames.push_back({kStep, w.set, w.at.x, w.at.y, w.down});
+        }
+    });
     mApp = std::make_unique<eng::Application>(std::move(app), std::move(backend));
     if (mOptions.beforeGame) mOptions.beforeGame(*mApp);
     mBoot = std::make_unique<GameBoot>(*mApp);
@@ -356,8 +371,10 @@ std::optional<RunReport> PlaySession::PlayRun(Bot& bot, std::string* error) {
         }
         // After a revive the HUD's continue button starts the countdown again.
         eng::Node* carryOn = gm->mStartGameButton.get();
-        if (!running && !mUi.busy() && !top && !gm->isGameOver && carryOn &&
-            carryOn->activeInHierarchy()) {
+        if (mReplay) {
+            // the tape presses
+        } else if (!running && !mUi.busy() && !top && !gm->isGameOver && carryOn &&
+                   carryOn->activeInHierarchy()) {
             if (mQuietSeconds < kReadSeconds || adShowing()) {
                 // the last tap is still being answered
             } else if (mUi.Tap(*carryOn)) {
@@ -379,7 +396,10 @@ std::optional<RunReport> PlaySession::PlayRun(Bot& bot, std::string* error) {
                 return fail("stuck on " + top->node().name() +
                             " for 30 s: no control the bot can press");
         }
-        Frame(running ? &bot : nullptr);
+        if (mReplay && mReplayAt >= mReplay->frames.size())
+            return fail("the tape ends before the run does (" +
+                        std::to_string(mReplay->frames.size()) + " frames)");
+        Frame(running && !mReplay ? &bot : nullptr);
     }
     if (!started) {
         const UIBase* top = UiDriver::TopScreen();

@@ -24,6 +24,7 @@ class PrefStore;
 class GameBoot;
 class GameManager;
 class UIBase;
+struct Tape;
 
 struct RunReport {
     int level = 0;       // stored level when the run started
@@ -90,6 +91,14 @@ public:
     eng::DateTime now() const;
     // Game seconds the top shown screen has been on top (0 on the frame it came up).
     double TopScreenSeconds() const { return mTopSeconds; }
+    // From the next frame on, every frame's pointer goes onto `tape` (which must outlive it).
+    void Record(Tape* tape) { mRecording = tape; }
+    // From the next frame on, the pointer comes from `tape` frame by frame instead of the driver
+    // or a bot, and PlayRun presses nothing; a run that outlasts the tape fails.
+    void Replay(const Tape* tape) {
+        mReplay = tape;
+        mReplayAt = 0;
+    }
     // A full-screen ad is over the game: nothing under it can be tapped.
     bool adShowing() const;
 
@@ -117,5 +126,9 @@ private:
     const UIBase* mTop = nullptr;
     double mTopSeconds = 0.0;
     std::map<std::string, int, std::less<>> mTries;  // presses per handler on this showing of mTop
-    double mQuietSeconds = 0.0;  // game seconds since the last press with no ad over the game
+    double mQuietSeconds = 0.0;
+    Tape* mRecording = nullptr;
+    const Tape* mReplay = nullptr;
+    std::size_t mReplayAt =
+        0;  // the tape's next frame  // game seconds since the last press with no ad over the game
 };

@@ -17,7 +17,8 @@ namespace {
 
 eng::Node* FindIn(eng::Node& root, std::string_view handler) {
     if (!root.activeInHierarchy()) return nullptr;
-    if (const auto* click = root.GetComponent<UIClick>(); click && click->handlerName() == handler) return &root;
+    if (const auto* click = root.GetComponent<UIClick>(); click && click->handlerName() == handler)
+        return &root;
     for (std::size_t i = 0; i < root.childCount(); ++i)
         if (eng::Node* n = FindIn(*root.child(i), handler)) return n;
     return nullptr;
@@ -45,7 +46,8 @@ eng::Node* UiDriver::FindControl(UIBase& screen, std::string_view handler) {
 }
 
 std::optional<glm::vec2> UiDriver::TapPoint(eng::Node& control, std::string* why) {
-    if (const auto* button = control.GetComponent<eng::Button>(); button && !button->interactable()) {
+    if (const auto* button = control.GetComponent<eng::Button>();
+        button && !button->interactable()) {
         if (why) *why = control.Path() + " is switched off";
         return std::nullopt;
     }
@@ -53,7 +55,9 @@ std::optional<glm::vec2> UiDriver::TapPoint(eng::Node& control, std::string* why
     const eng::EventSystem* events = eng::svc().eventSystem;
     const eng::Graphic* hit = events ? events->Raycast(at) : nullptr;
     if (!hit || (&hit->node() != &control && !hit->node().IsChildOf(&control))) {
-        if (why) *why = control.Path() + " is covered by " + (hit ? hit->node().Path() : std::string("nothing"));
+        if (why)
+            *why = control.Path() + " is covered by " +
+                   (hit ? hit->node().Path() : std::string("nothing"));
         return std::nullopt;
     }
     return at;
@@ -62,7 +66,9 @@ std::optional<glm::vec2> UiDriver::TapPoint(eng::Node& control, std::string* why
 bool UiDriver::Press(UIBase& screen, std::string_view handler, std::string* why) {
     eng::Node* control = FindControl(screen, handler);
     if (!control) {
-        if (why) *why = "no shown control of " + screen.node().name() + " is bound to " + std::string(handler);
+        if (why)
+            *why = "no shown control of " + screen.node().name() + " is bound to " +
+                   std::string(handler);
         return false;
     }
     return Tap(*control, why);
@@ -84,20 +90,25 @@ void UiDriver::Hold(glm::vec2 pixel) { mHold = pixel; }
 void UiDriver::Release() { mHold.reset(); }
 
 void UiDriver::Apply(eng::Input& input) {
+    mWritten = {};
+    auto write = [&](glm::vec2 at, bool down) {
+        input.SetPointer(eng::Input::kMouseId, at, down);
+        mWritten = {true, at, down};
+    };
     if (!mTaps.empty()) {
         const Step step = mTaps.front();
         mTaps.erase(mTaps.begin());
-        input.SetPointer(eng::Input::kMouseId, step.at, step.down);
+        write(step.at, step.down);
         mWasDown = step.down;
         mLast = step.at;
         return;
     }
     if (mHold) {
-        input.SetPointer(eng::Input::kMouseId, *mHold, true);
+        write(*mHold, true);
         mWasDown = true;
         mLast = *mHold;
     } else if (mWasDown) {
-        input.SetPointer(eng::Input::kMouseId, mLast, false);
+        write(mLast, false);
         mWasDown = false;
     }
 }

@@ -37,6 +37,13 @@ public:
     // Writes this frame's pointer into `input`; call once per frame from the input script.
     void Apply(eng::Input& input);
     bool busy() const { return !mTaps.empty(); }
+    // What the last Apply wrote, for a tape: nothing, or the pointer at a pixel, down or up.
+    struct Written {
+        bool set = false;
+        glm::vec2 at{0.0f};
+        bool down = false;
+    };
+    Written lastWritten() const { return mWritten; }
 
 private:
     struct Step {
@@ -47,4 +54,5 @@ private:
     std::optional<glm::vec2> mHold;
     bool mWasDown = false;
     glm::vec2 mLast{0.0f};
+    Written mWritten;
 };

@@ -52,6 +52,43 @@ TEST(RunHash, FixedSeedRunsKeepTheirHash) {
     }
 }
 
+TEST(Replay, ATapeReplaysToItsHashAndAnEditedOneDoesNot) {
+    eng::Log::SetPrintLevel(eng::LogLevel::Error);
+    const fs::path tape = fs::temp_directory_path() / ("skyhop-tape-" + std::to_string(::getpid()));
+    std::ostringstream played, err;
+    ASSERT_EQ(RunPlayCommand({"--level", "12", "--bot", "sloppy", "--seed", "2", "--record",
+                              tape.string(), "--json"},
+                             SKYHOP_ASSET_DIR, played, err),
+              0)
+        << err.str();
+    std::ostringstream replayed, why;
+    EXPECT_EQ(RunReplayCommand({tape.string(), "--json"}, SKYHOP_ASSET_DIR, replayed, why), 0)
+        << why.str();
+    EXPECT_EQ(replayed.str(), played.str());
+
+    // The player's hand somewhere else for the rest of the run: the same seed, another run.
+    std::string text = Slurp(tape);
+    for (std::size_t at = text.find(" 1\nf "); at != std::string::npos;
+         at = text.find(" 1\nf ", at + 1)) {
+        const std::size_t line = text.rfind("\nf ", at);
+        const std::size_t x = text.find(' ', line + 3) + 1;
+        text.replace(x, text.find(' ', x) - x, "30");
+    }
+    std::ofstream(tape, std::ios::trunc) << text;
+    std::ostringstream edited, differs;
+    EXPECT_EQ(RunReplayCommand({tape.string()}, SKYHOP_ASSET_DIR, edited, differs), 1);
+    // Steered elsewhere, the ball ends at another time or with another path.
+    EXPECT_TRUE(differs.str().find("differs from the tape's") != std::string::npos ||
+                differs.str().find("the tape ends before the run does") != std::string::npos)
+        << differs.str();
+
+    std::ofstream(tape, std::ios::trunc) << "skyhop-tape 1\n{\"game\":1}\n";
+    std::ostringstream none, damaged;
+    EXPECT_EQ(RunReplayCommand({tape.string()}, SKYHOP_ASSET_DIR, none, damaged), 2);
+    EXPECT_NE(damaged.str().find("line 2"), std::string::npos) << damaged.str();
+    fs::remove(tape);
+}
+
 TEST(BalanceSweep, ShardsMergedAreTheWholeSweep) {
     eng::Log::SetPrintLevel(eng::LogLevel::Error);
     const fs::path root =

@@ -44,6 +44,19 @@ TEST_F(ResourcesTest, LoadsByPathWithoutExtension) {
     EXPECT_TRUE(Log::Contains("Form/Broken", LogLevel::Warning));
 }
 
+TEST_F(ResourcesTest, AnOverriddenTextIsServedInsteadOfTheFile) {
+    ASSERT_NE(res->LoadJson("Form/Level"), nullptr);  // cached before the override
+    res->OverrideText("Form/Level", R"({"rows": [7]})");
+    res->OverrideText("Form/New", "made up");
+    EXPECT_EQ(res->LoadText("Form/Level").value_or(""), R"({"rows": [7]})");
+    const auto level = res->LoadJson("Form/Level");
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ((*level)["rows"].size(), 1u) << "the cached file is not served after the override";
+    EXPECT_EQ(res->LoadText("Form/New").value_or(""), "made up");
+    EXPECT_EQ(res->LoadText("Form/Notes").value_or(""), "plain")
+        << "other paths still read their files";
+}
+
 TEST_F(ResourcesTest, PathsLeavingTheRootAreRefused) {
     for (const char* path : {"../secret", "Form/../../secret", "/etc/passwd", "", "Form/Link"}) {
         SCOPED_TRACE(path);

@@ -103,7 +103,8 @@ TEST_F(PrefsCommandTest, GetOfAStoredKeyPrintsItUnlessTheGameCannotReadIt) {
 
     EXPECT_EQ(Run({"get", "SevenDayInfo"}), 0);
     EXPECT_EQ(out.str().substr(0, 19), R"({"DailyInfoList":[{)");
-    EXPECT_NE(err.str().find("cannot read (DailyInfoList has 0 days, expected 7)"), std::string::npos);
+    EXPECT_NE(err.str().find("cannot read (DailyInfoList has 0 days, expected 7)"),
+              std::string::npos);
 
     EXPECT_EQ(Run({"get", "_ROLEIDX"}), 0);
     EXPECT_EQ(out.str(), "101\n");
@@ -132,6 +133,9 @@ TEST_F(PrefsCommandTest, SetChecksTheValueAsTheGameWouldReadIt) {
         {{"set", "OnlineLocalInfo", "{}"}, 2},
         {{"set", "_DIAMONDS", "5"}, 2},
         {{"set", "ITEM", "1"}, 2},
+        {{"set", "ENDLESS_LEVEL", "1"}, 0},
+        {{"set", "ENDLESS_LEVEL", "0"}, 2},
+        {{"set", "ENDLESS_LEVEL", "-3"}, 2},
     };
     for (const Case& c : cases) {
         const int saves = store.saves;
@@ -143,6 +147,8 @@ TEST_F(PrefsCommandTest, SetChecksTheValueAsTheGameWouldReadIt) {
     EXPECT_EQ(store.GetString("_LASTLOGIN"), "2024/03/01 08:00:00");
     EXPECT_FALSE(store.HasKey("_DIAMONDS"));
     EXPECT_FALSE(store.HasKey("OnlineLocalInfo"));
+    EXPECT_EQ(store.GetInt("ENDLESS_LEVEL", -1), 1);
+    EXPECT_NE(err.str().find("cannot play -3"), std::string::npos);
 
     store.failSaves = true;
     EXPECT_EQ(Run({"set", "_DIAMOND", "1"}), 1) << "an unsaved write is not a success";
@@ -169,16 +175,17 @@ TEST_F(PrefsCommandTest, ListShowsStoredKeysInTableOrder) {
 TEST_F(PrefsCommandTest, KeysListsEveryKeyWithItsDefault) {
     EXPECT_EQ(Run({"keys"}), 0);
     const std::string text = out.str();
-    for (const char* line : {"_PLAYTIMES\tint\t1\n", "ITEM<id>\tint\t0\n",
-                             "_LASTLOGIN\ttext\t2024/03/05 10:30:15\n", "UpgradeManager_level\tint\t0\n"}) {
+    for (const char* line :
+         {"_PLAYTIMES\tint\t1\n", "ITEM<id>\tint\t0\n", "_LASTLOGIN\ttext\t2024/03/05 10:30:15\n",
+          "UpgradeManager_level\tint\t0\n"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line;
     }
 }
 
 TEST(PrefsCommandFileTest, SetIsKeptInTheStoreFileAndLookingCreatesNone) {
     eng::Log::SetPrintLevel(eng::LogLevel::Error);
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("skyhop-data-cli-" + std::to_string(getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("skyhop-data-cli-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);
     std::ostringstream out;
     std::ostringstream err;

@@ -6,6 +6,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/data/util.h"
+#include "game/rewards/reward_payout.h"
 #include "tests/unit/game/gameplay/gameplay_fixture.h"
 
 namespace {
@@ -256,6 +257,40 @@ TEST_F(GameplayFixture, DiamondsCountAndStore) {
     gm->earnedDiamond = 5;
     gm->watchedRewarded();
     EXPECT_EQ(Util::GetDiamond(), 48);
+}
+
+TEST_F(GameplayFixture, BalancesAndScoresStopAtTheTopInsteadOfWrapping) {
+    constexpr int kTop = 2'147'483'647;
+    store->SetInt("_DIAMOND", kTop - 3);
+    Load(1);
+    struct Case {
+        const char* name;
+        std::function<void()> add;
+    };
+    const Case cases[] = {
+        {"pickup", [this] { gm->Add1Diamond(); }},
+        {"level-passed rain", [this] { gm->ForceAdd1Diamond(); }},
+        {"reward star", [this] { gm->Fly1Diamond(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gm->diamond = kTop - 2;
+        for (int i = 0; i < 5; ++i) c.add();
+        EXPECT_EQ(gm->diamond, kTop);
+    }
+    EXPECT_EQ(Util::GetDiamond(), kTop) << "the stored balance too";
+
+    gm->diamond = kTop - 10;
+    gm->earnedDiamond = kTop - 10;
+    gm->watchedRewarded();
+    EXPECT_EQ(Util::GetDiamond(), kTop);
+    EXPECT_EQ(PayDiamonds(500), kTop);
+
+    gm->isGameOver = false;
+    gm->point = kTop - 1;
+    gm->pointIncreaseValue = 5;
+    gm->AddPoint(false);
+    EXPECT_EQ(gm->point, kTop);
 }
 
 TEST_F(GameplayFixture, PerfectLandingShowsThePraiseOnTheFloatingText) {

@@ -32,6 +32,8 @@ TEST_F(GameHelperTest, PlatformsPerLevelMatchTheTellingValues) {
                                          {43, 265}, {45, 272}, {55, 310}, {56, 316}, {100, 456}};
     for (auto [level, count] : cases)
         EXPECT_EQ(GameHelper::GetNumberOfPlatform(level), count) << level;
+    // A huge stored level makes a huge lane, never a negative one.
+    EXPECT_EQ(GameHelper::GetNumberOfPlatform(2'147'483'647), 2'147'483'520);
     SetLevel(43);
     EXPECT_EQ(GameHelper::GetNumberOfPlatform(), 265);
 }
@@ -258,6 +260,23 @@ TEST_F(GameHelperTest, LevelLivesInTheStore) {
     EXPECT_EQ(GameHelper::ENDLESS_LEVEL(), 4);
     GameHelper::RecordNewPlayerLevel();
     EXPECT_EQ(prefs.GetInt("NewPlayerLevel"), 4);
+}
+
+TEST_F(GameHelperTest, AStoredLevelBelowOneIsPlayedAsOneAndReportedOnce) {
+    eng::PrefStore& prefs = *eng::svc().prefs;
+    GameHelper::BadLevelReported = 1;
+    for (const int stored : {0, -3}) {
+        SCOPED_TRACE(stored);
+        eng::Log::ClearRecent();
+        prefs.SetInt("ENDLESS_LEVEL", stored);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(GameHelper::ENDLESS_LEVEL(), 1);
+        EXPECT_EQ(GameHelper::GetNumberOfPlatform(), 10) << "level 1's lane";
+        int lines = 0;
+        for (const eng::LogLine& line : eng::Log::Recent())
+            lines += line.text.find("below 1") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(lines, 1);
+        EXPECT_EQ(prefs.GetInt("ENDLESS_LEVEL"), stored) << "the read does not write";
+    }
 }
 
 }  // namespace

@@ -199,6 +199,23 @@ TEST_F(TaskTrackTest, AStoredIdPastTheEndMarkerShowsTheFinishedLook) {
     EXPECT_EQ(green->mImageProgress->node().localPosition().x, 0.0f);
 }
 
+TEST_F(TaskTrackTest, AFinishedTrackShowsTheCountItsLastTaskMeasured) {
+    prefs().SetInt("TASKRED", 213);  // the marker row measures nothing
+    prefs().SetInt("_TOTALSCORE", 640);
+    UITask* red = Track(true);
+    Step(2);
+    EXPECT_EQ(red->mTextDesc->text, "640") << "the total score, as task 203 measured it";
+    EXPECT_EQ(red->mImageProgress->node().localPosition().x, 0.0f);
+}
+
+TEST_F(TaskTrackTest, AFillPastItsTargetStaysInItsTrack) {
+    prefs().SetInt("_TOTALSCORE", 900);  // task 202 wants 500
+    UITask* red = Track(true);
+    StepSeconds(0.6f);
+    EXPECT_EQ(red->mTextDesc->text, "900/500");
+    EXPECT_FLOAT_EQ(red->mImageProgress->node().localPosition().x, 0.0f);
+}
+
 class SevenDayTest : public RewardScreenTest {
 protected:
     void SetUp() override {

@@ -55,10 +55,12 @@ TEST_F(LobbyGiftTest, DailyStreakPaysTenTimesTheDayAndRestartsAfterAGap) {
     EXPECT_EQ(first->StarNum->text, "×10") << "first launch";
     UIManager::Instance().DestroyUI<UIEveryDay>();
 
-    struct Day { DateTime when; int paid; };
+    struct Day {
+        DateTime when;
+        int paid;
+    };
     const std::vector<Day> days = {
-        {DateTime(2025, 3, 1, 12, 0, 0), 10},
-        {DateTime(2025, 3, 2, 23, 50, 0), 20},
+        {DateTime(2025, 3, 1, 12, 0, 0), 10}, {DateTime(2025, 3, 2, 23, 50, 0), 20},
         {DateTime(2025, 3, 3, 0, 10, 0), 30},  // late evening then early morning: consecutive
         {DateTime(2025, 3, 5, 9, 0, 0), 10},   // 4 March missed
         {DateTime(2025, 3, 6, 9, 0, 0), 20},
@@ -79,23 +81,38 @@ TEST_F(LobbyGiftTest, FromTheSeventhDayEveryConsecutiveClaimPaysSeventy) {
     EXPECT_EQ(paid, (std::vector<int>{10, 20, 30, 40, 50, 60, 70, 70, 70}));
 }
 
-TEST_F(LobbyGiftTest, ClockSetBackADayGrantsNothingAndTheStoreIsKept) {
-    clock.Set(DateTime(2025, 5, 10, 10, 0, 0));
-    ASSERT_EQ(ClaimDaily(), 10);
-    const std::string stored = eng::svc().prefs->GetString("LastEveryDayTime");
-    clock.Set(DateTime(2025, 5, 9, 10, 0, 0));
-    EXPECT_FALSE(UIEveryDay::ShouldOpen(clock.Now()));
-    // Even a screen opened by other means pays nothing on that day.
-    auto* ui = UIManager::Instance().ShowUI<UIEveryDay>();
-    ASSERT_NE(ui, nullptr);
-    const int before = Util::GetDiamond();
-    StepSeconds(0.4f);
-    ASSERT_TRUE(Press(ui, "OnGetGift"));
-    Step(2);
-    EXPECT_EQ(Util::GetDiamond(), before);
-    EXPECT_EQ(eng::svc().prefs->GetString("LastEveryDayTime"), stored);
-    clock.Set(DateTime(2025, 5, 10, 18, 0, 0));
-    EXPECT_FALSE(UIEveryDay::ShouldOpen(clock.Now())) << "10 May was claimed";
+TEST_F(LobbyGiftTest, AClaimDatedAfterTodayCountsAsTodaysClaim) {
+    struct Case {
+        DateTime claimed;    // under a clock that ran ahead
+        DateTime corrected;  // the clock put right, the same real day
+    };
+    const Case cases[] = {
+        {DateTime(2025, 5, 10, 10, 0, 0), DateTime(2025, 5, 9, 10, 30, 0)},
+        {DateTime(2025, 6, 20, 10, 0, 0), DateTime(2025, 6, 12, 10, 30, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.claimed.ToStoredText());
+        eng::svc().prefs->SetString("LastEveryDayTime", "1970 / 1 / 1 0:0:0");
+        clock.Set(c.claimed);
+        ASSERT_EQ(ClaimDaily(), 10);
+        clock.Set(c.corrected);
+        EXPECT_FALSE(UIEveryDay::ShouldOpen(clock.Now()));
+        // Even a screen opened by other means pays nothing on that day.
+        auto* ui = UIManager::Instance().ShowUI<UIEveryDay>();
+        ASSERT_NE(ui, nullptr);
+        const int before = Util::GetDiamond();
+        StepSeconds(0.4f);
+        ASSERT_TRUE(Press(ui, "OnGetGift"));
+        Step(2);
+        EXPECT_EQ(Util::GetDiamond(), before);
+        EXPECT_EQ(eng::svc().prefs->GetString("LastEveryDayTime"), c.corrected.ToStoredText());
+
+        DateTime tomorrow = c.corrected.AddDays(1);
+        tomorrow.hour = 8;
+        clock.Set(tomorrow);
+        EXPECT_EQ(ClaimDaily(), 20) << "the next calendar day goes on with the streak";
+        EXPECT_EQ(ClaimDaily(), -1);
+    }
 }
 
 TEST_F(LobbyGiftTest, UnreadableLastClaimIsLoggedAndReadAsNeverClaimed) {

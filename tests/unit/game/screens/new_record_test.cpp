@@ -3,6 +3,9 @@
 
 #include <set>
 
+#include "engine/ui/rect_transform.h"
+#include "game/i18n/language_img_manager.h"
+#include "game/i18n/language_pictures.h"
 #include "game/screens/ui_new_record.h"
 #include "game/screens/ui_start.h"
 #include "game/ui/ui_manager.h"
@@ -21,6 +24,34 @@ protected:
     void Open(int score) { UIManager::Instance().ShowUI<UINewRecord>(UIParams(score)); }
     UINewRecord* record = nullptr;
 };
+
+// The title picture is as wide as its words; in every language it stays inside its slot (the
+// French one ran past both edges of a 450-wide window).
+TEST_F(NewRecordTest, TheTitleFitsItsSlotInEveryLanguage) {
+    UsePictures();
+    RegisterLanguagePictures(*eng::svc().resources, Fonts());
+    LanguageManager* languages = MakeLanguages();
+    scene().CreateNode("LanguageImgManager")->AddComponent<LanguageImgManager>();
+    const float slot = record->TransTitle->GetComponent<eng::RectTransform>()->size().x;
+    for (LanguageType type : {LanguageType::English, LanguageType::French, LanguageType::Arabic,
+                              LanguageType::Urdu, LanguageType::Hindi}) {
+        languages->ChangeLanguage(type);
+        Open(10);
+        for (eng::Image* title : {record->ImgNewRecord.get(), record->ImgNewRecordEffect.get()}) {
+            ASSERT_TRUE(title && title->sprite) << static_cast<int>(type);
+            const float drawn = title->node().GetComponent<eng::RectTransform>()->size().x *
+                                title->node().localScale().x;
+            EXPECT_GT(drawn, 0.3f * slot) << static_cast<int>(type);
+            EXPECT_LE(drawn, slot + 0.5f) << static_cast<int>(type);
+            // Shrunk evenly: the picture keeps its own proportions.
+            const glm::vec2 size = title->node().GetComponent<eng::RectTransform>()->size();
+            EXPECT_NEAR(size.x / size.y,
+                        static_cast<float>(title->sprite->width()) / title->sprite->height(),
+                        0.01f);
+        }
+        record->DisAppear();
+    }
+}
 
 TEST_F(NewRecordTest, ShowsTheScoreAndOffersBothKindsWithTheirIcons) {
     Open(1234);
@@ -43,7 +74,8 @@ TEST_F(NewRecordTest, ShowsTheScoreAndOffersBothKindsWithTheirIcons) {
 TEST_F(NewRecordTest, ContinueComesAfterOneAndAHalfSecondsAndLeadsToTheLobby) {
     Open(50);
     StepSeconds(1.4f);
-    EXPECT_EQ(FindHandler(record->node(), "OnCloseNewRecordUI"), nullptr);  // hidden: cannot be pressed
+    EXPECT_EQ(FindHandler(record->node(), "OnCloseNewRecordUI"),
+              nullptr);  // hidden: cannot be pressed
     StepSeconds(0.2f);
     ASSERT_TRUE(Shown(record->TransBtnClose));
     EXPECT_GE(record->TransBtnClose->localScale().x, 0.5f);  // growing from half size

@@ -22,8 +22,13 @@ protected:
                                                       {121, 7},
                                                       {139, 8, 4},
                                                       {150, 5, -50}}));
-        PlatformForm::ReadFormText(shoptest::CatalogText(
-            {{201, 1}, {203, 6, 500}, {205, 6, 500}, {206, 5, 300}, {213, 1}, {221, 7}}));
+        PlatformForm::ReadFormText(shoptest::CatalogText({{201, 1},
+                                                          {203, 6, 500},
+                                                          {205, 6, 500},
+                                                          {206, 5, 300},
+                                                          {207, 6, 400},
+                                                          {213, 1},
+                                                          {221, 7}}));
     }
     const ItemInfo* Row(ShopItemType kind, int id) {
         return kind == ShopItemType::Platform ? PlatformForm::GetPlatformInfoByID(id)
@@ -58,14 +63,16 @@ TEST_F(ItemDetailTest, ShowsTheKindsButtonsAndTheProgressTowardsTheUnlock) {
     const Case cases[] = {
         {ShopItemType::Role, 102, Text, "3/7", (3.0f / 7.0f - 1.0f) * 240.0f},  // login days
         {ShopItemType::Role, 103, Text, "4/0", -240.0f},                        // target 0
-        {ShopItemType::Role, 104, Text, "250/100", 0.0f},     // past the target: full
+        {ShopItemType::Role, 104, Text, "100/100", 0.0f},     // past the target: full, no more
         {ShopItemType::Role, 105, Buy, "120/300", -144.0f},   // diamonds
         {ShopItemType::Role, 106, Text, "200/500", -144.0f},  // role total score
         {ShopItemType::Role, 120, Text, "0/1", -240.0f},
         {ShopItemType::Role, 121, Purchase, "0/0", -240.0f},
         {ShopItemType::Role, 139, TextOnly, "0/4", -240.0f},
-        {ShopItemType::Platform, 203, Text, "0/500", -240.0f},  // the red track has not reached it
+        {ShopItemType::Platform, 203, Text, "500/500", 0.0f},     // the red track paid it already
         {ShopItemType::Platform, 205, Text, "200/500", -144.0f},  // the red track's current skin
+        // Behind the current skin: the track pays 205 (500) first, then 207 (400).
+        {ShopItemType::Platform, 207, Text, "200/900", (200.0f / 900.0f - 1.0f) * 240.0f},
         {ShopItemType::Platform, 206, Buy, "120/300", -144.0f},
     };
     for (const Case& c : cases) {
@@ -86,6 +93,25 @@ TEST_F(ItemDetailTest, ShowsTheKindsButtonsAndTheProgressTowardsTheUnlock) {
         ASSERT_TRUE(Press(d, "OnBtnClose"));
         EXPECT_FALSE(d->IsAppear());
         EXPECT_EQ(d->mImageItem->sprite, nullptr) << "the icon is let go when hidden";
+    }
+}
+
+TEST_F(ItemDetailTest, ARedTrackSkinShowsWhatTheTrackStillNeedsForIt) {
+    Util::ForceSetTotalScore(650);
+    Util::SetTaskRedId(205);
+    struct Case {
+        int id;
+        const char* rate;
+        float fillX;
+    };
+    // 205's box is due in the lobby: its figure stops at its target. The spare 150 go to 207.
+    for (const Case c :
+         {Case{205, "500/500", 0.0f}, Case{207, "650/900", (650.0f / 900.0f - 1.0f) * 240.0f}}) {
+        UIItemDetail* d = OpenDetail(ShopItemType::Platform, c.id);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(TextOf(d->mTextRate), c.rate) << c.id;
+        EXPECT_NEAR(d->TransProgressBar.get()->localPosition().x, c.fillX, 0.01f) << c.id;
+        ASSERT_TRUE(Press(d, "OnBtnClose"));
     }
 }
 
