@@ -218,14 +218,15 @@ void GlRenderer::Impl::AppendImage(const Image& image, const RectTransform::Fram
             const float start = kStart[std::clamp(origin, 0, 3)];
             const float dir = image.fillClockwise ? -1.0f : 1.0f;
             const float sweep = fill * 360.0f;
-            float stops[8];
+            // Sorting the four corners before filtering keeps the stop count visibly bounded.
+            float corners[4] = {45.0f, 135.0f, 225.0f, 315.0f};
+            for (float& t : corners) t = std::fmod((t - start) * dir + 720.0f, 360.0f);
+            std::sort(corners, corners + 4);
+            float stops[6];
             int n = 0;
             stops[n++] = 0.0f;
-            for (float corner : {45.0f, 135.0f, 225.0f, 315.0f}) {
-                float t = std::fmod((corner - start) * dir + 720.0f, 360.0f);
+            for (float t : corners)
                 if (t > 0.0f && t < sweep) stops[n++] = t;
-            }
-            std::sort(stops + 1, stops + n);
             stops[n++] = sweep;
             auto at = [&](float t) -> glm::vec2 {
                 const float a = glm::radians(start + dir * t);
