@@ -13,7 +13,7 @@ PACKAGES=(
   fonts-noto-core fonts-noto-cjk
   vorbis-tools python3-fonttools
   xvfb xauth
-  clang-14 valgrind
+  clang-14 clang-format valgrind
 )
 
 missing=()

@@ -16,12 +16,14 @@ void AdOverlay::Register() {
 }
 
 void AdOverlay::OnAwake() {
-    if (mWatch) mWatch->onClick.Add([this] {
-        if (host) host->WatchOverlay();
-    });
-    if (mClose) mClose->onClick.Add([this] {
-        if (host) host->CloseOverlay();
-    });
+    if (mWatch)
+        mWatch->onClick.Add([this] {
+            if (host) host->WatchOverlay();
+        });
+    if (mClose)
+        mClose->onClick.Add([this] {
+            if (host) host->CloseOverlay();
+        });
 }
 
 void AdOverlay::OnUpdate() {

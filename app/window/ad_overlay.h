@@ -15,7 +15,7 @@ class AdOverlay : public eng::Component {
 public:
     static constexpr const char* kTemplate = "Prefab/Desktop/AdOverlay";
 
-    eng::NodeRef mPage;              // everything shown while a page is up
+    eng::NodeRef mPage;  // everything shown while a page is up
     eng::Ref<eng::Text> mCaption;
     eng::Ref<eng::Button> mWatch, mClose;
     eng::SimulatedHost* host = nullptr;  // set by the program

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/core/json.h"
 #include "engine/core/log.h"
@@ -57,7 +56,8 @@ public:
     float degreesPerSecond = 90.0f;
     void OnUpdate() override {
         const float dt = eng::svc().time ? eng::svc().time->deltaTime() : 0.0f;
-        const glm::quat turn = glm::angleAxis(glm::radians(degreesPerSecond * dt), glm::vec3(0, 1, 0));
+        const glm::quat turn =
+            glm::angleAxis(glm::radians(degreesPerSecond * dt), glm::vec3(0, 1, 0));
         node().SetRotation(turn * node().rotation());
     }
 };
@@ -100,7 +100,9 @@ std::shared_ptr<Material> Patterned(const eng::Json& pattern, float specular = 0
 }
 
 float LaneX(int i) { return 0.45f * std::sin(static_cast<float>(i) * 1.7f); }
-glm::vec3 PlatformPosition(int i) { return {LaneX(i), 0.0f, static_cast<float>(i) * kPlatformSpacing}; }
+glm::vec3 PlatformPosition(int i) {
+    return {LaneX(i), 0.0f, static_cast<float>(i) * kPlatformSpacing};
+}
 
 // Two quads behind everything, coloured down the sky: deep blue overhead, the fog colour at
 // the horizon (so far platforms melt into it), lighter blue below where the lane floats.
@@ -123,7 +125,8 @@ void BuildSky(Scene& scene, Node* camera) {
     material->renderQueue = -100;
     for (const Band& b : bands) {
         // Each band its own copy: the vertex colours differ.
-        auto mesh = std::make_shared<eng::Mesh>(*eng::primitives::Quad({distance * 4.0f, b.top - b.bottom}));
+        auto mesh = std::make_shared<eng::Mesh>(
+            *eng::primitives::Quad({distance * 4.0f, b.top - b.bottom}));
         mesh->gpuVertexBuffer = mesh->gpuIndexBuffer = mesh->gpuVersion = 0;
         for (eng::Vertex& v : mesh->vertices) v.color = v.position.y > 0.0f ? b.high : b.low;
         mesh->MarkChanged();
@@ -141,11 +144,15 @@ void BuildLane(Scene& scene) {
         const char* pattern;
     };
     const Skin skins[] = {
-        {"#FF6FA8", R"({"kind":"stripes","color":"#FFFFFF","color2":"#FFC2DA","count":5,"axis":"u","aspect":1})"},
+        {"#FF6FA8",
+         R"({"kind":"stripes","color":"#FFFFFF","color2":"#FFC2DA","count":5,"axis":"u","aspect":1})"},
         {"#3DB8F5", R"({"kind":"dots","color":"#E6F7FF","color2":"#8AD8FF","count":4,"aspect":1})"},
-        {"#FFC93C", R"({"kind":"checker","color":"#FFF6D6","color2":"#FFE08A","count":4,"aspect":1})"},
-        {"#5CCB7A", R"({"kind":"gradient","color":"#E9FFE4","color2":"#A8EBB5","axis":"v","aspect":1})"},
-        {"#A98BF0", R"({"kind":"stripes","color":"#F3EDFF","color2":"#D5C6FF","count":6,"axis":"v","aspect":1})"},
+        {"#FFC93C",
+         R"({"kind":"checker","color":"#FFF6D6","color2":"#FFE08A","count":4,"aspect":1})"},
+        {"#5CCB7A",
+         R"({"kind":"gradient","color":"#E9FFE4","color2":"#A8EBB5","axis":"v","aspect":1})"},
+        {"#A98BF0",
+         R"({"kind":"stripes","color":"#F3EDFF","color2":"#D5C6FF","count":6,"axis":"v","aspect":1})"},
     };
     std::vector<std::shared_ptr<Material>> bases, tops;
     for (const Skin& s : skins) {
@@ -175,7 +182,9 @@ void BuildClouds(Scene& scene) {
     const Cloud list[] = {{{-4.2f, -1.6f, 9.0f}, 1.0f},  {{4.6f, -1.2f, 14.0f}, 1.2f},
                           {{-5.5f, -0.8f, 22.0f}, 1.5f}, {{5.8f, -2.2f, 28.0f}, 1.6f},
                           {{-3.5f, -2.8f, 36.0f}, 1.8f}, {{3.0f, -3.0f, 4.0f}, 0.8f}};
-    const glm::vec4 puffs[] = {{0, 0, 0, 1.0f}, {0.9f, -0.15f, 0.1f, 0.75f}, {-0.85f, -0.2f, 0, 0.7f},
+    const glm::vec4 puffs[] = {{0, 0, 0, 1.0f},
+                               {0.9f, -0.15f, 0.1f, 0.75f},
+                               {-0.85f, -0.2f, 0, 0.7f},
                                {0.3f, 0.45f, 0.2f, 0.6f}};
     int n = 0;
     for (const Cloud& c : list) {
@@ -198,7 +207,8 @@ void BuildBall(Scene& scene) {
     bounce->restY = kPlatformTop + 0.34f;
     bounce->height = 0.9f;
     // Start near the top of the hop, where a still picture shows the ball in the air.
-    auto body = Patterned(eng::Json::parse(R"({"kind":"face","color":"#FFD23F","color2":"#3A2A1A"})"), 0.9f);
+    auto body = Patterned(
+        eng::Json::parse(R"({"kind":"face","color":"#FFD23F","color2":"#3A2A1A"})"), 0.9f);
     body->shininess = 64.0f;
     body->rim = 0.35f;
     Node* skin = MeshNode(scene, "Body", ball, eng::primitives::Sphere(0.34f, 40, 28), body);
@@ -209,7 +219,8 @@ void BuildBall(Scene& scene) {
     auto shade = std::make_shared<Material>();
     shade->shader = eng::ShaderKind::Transparent;
     shade->color = {0.1f, 0.2f, 0.45f, 0.15f};
-    Node* shadow = MeshNode(scene, "Shadow", nullptr, eng::primitives::Cylinder(0.26f, 0.01f, 32), shade);
+    Node* shadow =
+        MeshNode(scene, "Shadow", nullptr, eng::primitives::Cylinder(0.26f, 0.01f, 32), shade);
     shadow->SetLocalPosition({from.x, kPlatformTop + 0.01f, from.z});
 
     // The score a landing earns, floating over the ball and facing the camera.
@@ -251,7 +262,8 @@ void BuildBurst(Scene& scene) {
 // The item models of the art set when they are there, else simple stand-ins.
 void BuildItems(Scene& scene) {
     Node* row = scene.CreateNode("Items");
-    const char* names[] = {"ItemDiamond", "ItemShield", "ItemSpeedUp", "ItemSlow", "ItemFlag", "ItemThorn"};
+    const char* names[] = {"ItemDiamond", "ItemShield", "ItemSpeedUp",
+                           "ItemSlow",    "ItemFlag",   "ItemThorn"};
     std::vector<Node*> items;
     eng::Resources* res = eng::svc().resources;
     for (const char* name : names) {
@@ -336,12 +348,14 @@ void BuildUi(Scene& scene) {
     canvasNode->AddComponent<eng::Canvas>();
 
     // Score at the top, white on the sky with a soft outline like a phone game's HUD.
-    Node* score = UiNode(scene, "Score", canvasNode, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -70}, {600, 150});
+    Node* score =
+        UiNode(scene, "Score", canvasNode, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -70}, {600, 150});
     AddText(score, "<b>128</b>", 120, Hex("#FFFFFF"));
     auto* outline = score->AddComponent<eng::Outline>();
     outline->effectColor = {0.16f, 0.38f, 0.7f, 0.55f};
     outline->effectDistance = {3.0f, -3.0f};
-    Node* best = UiNode(scene, "Best", canvasNode, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -215}, {600, 50});
+    Node* best =
+        UiNode(scene, "Best", canvasNode, {0.5f, 1.0f}, {0.5f, 1.0f}, {0, -215}, {600, 50});
     AddText(best, "BEST 256", 36, Hex("#FFFFFFE6"));
 
     const float left = ShowcaseLayout::kPanelLeft * 720.0f;
@@ -371,8 +385,9 @@ void BuildUi(Scene& scene) {
                              Hex("#D2456E")};
     const float rowHeight = (height - 40.0f) / static_cast<float>(std::size(lines));
     for (std::size_t i = 0; i < std::size(lines); ++i) {
-        Node* row = UiNode(scene, "Line", panel, {0.5f, 1.0f}, {0.5f, 1.0f},
-                           {0.0f, -20.0f - rowHeight * static_cast<float>(i)}, {width - 40.0f, rowHeight});
+        Node* row =
+            UiNode(scene, "Line", panel, {0.5f, 1.0f}, {0.5f, 1.0f},
+                   {0.0f, -20.0f - rowHeight * static_cast<float>(i)}, {width - 40.0f, rowHeight});
         AddText(row, lines[i], 40, ink[i]);
     }
 }

@@ -30,7 +30,8 @@ struct Material {
     int renderQueue = 0;                   // within a pass, lower draws first
 
     bool transparent() const {
-        return shader == ShaderKind::Transparent || shader == ShaderKind::Additive || color.a < 0.999f;
+        return shader == ShaderKind::Transparent || shader == ShaderKind::Additive ||
+               color.a < 0.999f;
     }
 };
 

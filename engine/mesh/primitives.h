@@ -9,11 +9,10 @@
 //   {"primitive": "box" | "quad", "size": [w, h, d] | [w, h]}
 // UVs: box faces 0..1 each; sphere/capsule/cylinder/torus wrap u around y (u = 0.5 faces -z,
 // towards the camera) and v from bottom to top; quad spans 0..1 in the XY plane facing -z.
-#include <memory>
-#include <string>
-
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <memory>
+#include <string>
 
 #include "engine/core/json.h"
 #include "engine/mesh/mesh.h"

@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "engine/audio/audio_service.h"
-
 #include "engine/core/clock.h"
 #include "engine/core/services.h"
 #include "engine/host/host_channel.h"
@@ -23,11 +22,11 @@ struct AppOptions {
     std::filesystem::path assetRoot;
     // Preference store file; empty keeps preferences in memory (tests, demos).
     std::filesystem::path prefsFile;
-    std::uint32_t seed = 0;  // 0 = from the machine's entropy
-    std::unique_ptr<Clock> clock;        // null = the system clock
-    std::unique_ptr<HostChannel> host;   // null = a ScriptedHost that answers nothing
-    std::unique_ptr<PrefStore> prefs;    // overrides prefsFile when set
-    std::unique_ptr<AudioService> audio; // null = a NullAudioService that records plays
+    std::uint32_t seed = 0;               // 0 = from the machine's entropy
+    std::unique_ptr<Clock> clock;         // null = the system clock
+    std::unique_ptr<HostChannel> host;    // null = a ScriptedHost that answers nothing
+    std::unique_ptr<PrefStore> prefs;     // overrides prefsFile when set
+    std::unique_ptr<AudioService> audio;  // null = a NullAudioService that records plays
 };
 
 class Application {

@@ -2,11 +2,10 @@
 // Pictures as the UI and renderer use them. A Texture holds RGBA8 pixels (decoded on load);
 // a Sprite is a rectangle of a texture with an optional nine-slice border.
 #include <cstdint>
+#include <glm/vec4.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/vec4.hpp>
 
 namespace eng {
 

@@ -6,7 +6,7 @@
 namespace eng {
 
 struct Handle {
-    std::uint32_t index = 0;      // 0 is never a live slot
+    std::uint32_t index = 0;  // 0 is never a live slot
     std::uint32_t generation = 0;
     bool operator==(const Handle&) const = default;
 };
@@ -38,8 +38,8 @@ public:
 
     T* Get(Handle h) const { return Valid(h) ? mSlots[h.index].object : nullptr; }
     bool Valid(Handle h) const {
-        return h.index != 0 && h.index < mSlots.size() && mSlots[h.index].generation == h.generation &&
-               mSlots[h.index].object != nullptr;
+        return h.index != 0 && h.index < mSlots.size() &&
+               mSlots[h.index].generation == h.generation && mSlots[h.index].object != nullptr;
     }
 
 private:

@@ -35,10 +35,14 @@ bool ParseHexColor(std::string_view text, glm::vec4& out) {
         int value = 0;
         for (char ch : text.substr(i * 2, 2)) {
             int digit;
-            if (ch >= '0' && ch <= '9') digit = ch - '0';
-            else if (ch >= 'a' && ch <= 'f') digit = ch - 'a' + 10;
-            else if (ch >= 'A' && ch <= 'F') digit = ch - 'A' + 10;
-            else return false;
+            if (ch >= '0' && ch <= '9')
+                digit = ch - '0';
+            else if (ch >= 'a' && ch <= 'f')
+                digit = ch - 'a' + 10;
+            else if (ch >= 'A' && ch <= 'F')
+                digit = ch - 'A' + 10;
+            else
+                return false;
             value = value * 16 + digit;
         }
         c[static_cast<int>(i)] = static_cast<float>(value) / 255.0f;

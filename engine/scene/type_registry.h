@@ -8,14 +8,13 @@
 // as {"ref": "Path/From/Template/Root"} and resolved once the whole template is built.
 #include <array>
 #include <functional>
+#include <glm/glm.hpp>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/core/json.h"
 #include "engine/resources/sprite.h"
@@ -57,9 +56,12 @@ struct FieldCodec;
 template <>
 struct FieldCodec<bool> {
     static bool Read(bool& out, const Json& v, TemplateContext&) {
-        if (v.is_boolean()) out = v.get<bool>();
-        else if (v.is_number_integer()) out = v.get<long long>() != 0;
-        else return false;
+        if (v.is_boolean())
+            out = v.get<bool>();
+        else if (v.is_number_integer())
+            out = v.get<long long>() != 0;
+        else
+            return false;
         return true;
     }
 };
@@ -212,7 +214,8 @@ public:
         template <class C, class F>
         Builder& Field(std::string name, F C::*member) {
             static_assert(std::is_base_of_v<C, T>);
-            mInfo.fields[std::move(name)] = [member](Component& c, const Json& v, TemplateContext& ctx) {
+            mInfo.fields[std::move(name)] = [member](Component& c, const Json& v,
+                                                     TemplateContext& ctx) {
                 return FieldCodec<F>::Read(static_cast<T&>(c).*member, v, ctx);
             };
             return *this;
@@ -221,7 +224,8 @@ public:
         // references: the value passed is a temporary.
         template <class F, class Fn>
         Builder& Property(std::string name, Fn apply) {
-            mInfo.fields[std::move(name)] = [apply](Component& c, const Json& v, TemplateContext& ctx) {
+            mInfo.fields[std::move(name)] = [apply](Component& c, const Json& v,
+                                                    TemplateContext& ctx) {
                 F value{};
                 if (!FieldCodec<F>::Read(value, v, ctx)) return false;
                 apply(static_cast<T&>(c), value);

@@ -25,7 +25,8 @@ constexpr std::string_view kIconPrefix = "Texture2D/UIIcon/";
 // other name is the model itself.
 std::string IconModel(std::string_view name) {
     constexpr std::string_view kItem = "item";
-    if (name.size() != kItem.size() + 3 || name.substr(0, kItem.size()) != kItem) return std::string(name);
+    if (name.size() != kItem.size() + 3 || name.substr(0, kItem.size()) != kItem)
+        return std::string(name);
     const std::string_view digits = name.substr(kItem.size());
     if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::string(name);
@@ -100,7 +101,8 @@ void RegisterGamePictures(eng::Resources& resources, eng::FontLibrary& fonts) {
     eng::Resources* res = &resources;
     // Painting an icon costs tens of milliseconds, and screens release theirs when they close,
     // so painted icons are kept: a shop opened again draws at once (49 + 37 icons, ~22 MB).
-    auto icons = std::make_shared<std::map<std::string, std::shared_ptr<eng::Texture>, std::less<>>>();
+    auto icons =
+        std::make_shared<std::map<std::string, std::shared_ptr<eng::Texture>, std::less<>>>();
     resources.AddTextureGenerator(std::string(kIconPrefix), [res, icons](std::string_view path) {
         if (auto it = icons->find(path); it != icons->end()) return it->second;
         auto icon = PaintModelIcon(*res, IconModel(path.substr(kIconPrefix.size())));

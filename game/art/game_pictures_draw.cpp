@@ -120,7 +120,8 @@ std::shared_ptr<eng::Texture> DrawGiftBox(bool green) {
     // Polka dots on the paper.
     for (const glm::vec2 c : {glm::vec2{62, 110}, glm::vec2{194, 110}, glm::vec2{78, 190},
                               glm::vec2{182, 196}, glm::vec2{58, 214}, glm::vec2{202, 160}})
-        p.DrawClipped(Shape::Circle(c, 11), body, Paint::Solid(Alpha(Rgb(green ? 0xCFF5D8 : 0xFFD0DC), 0.9f)));
+        p.DrawClipped(Shape::Circle(c, 11), body,
+                      Paint::Solid(Alpha(Rgb(green ? 0xCFF5D8 : 0xFFD0DC), 0.9f)));
     return p.ToTexture();
 }
 

@@ -31,12 +31,11 @@ struct PrefsRequest {
 };
 
 // The arguments after "prefs". Null with a message on err when they make no command.
-std::optional<PrefsRequest> ParsePrefsArgs(const std::vector<std::string>& args,
-                                           std::ostream& err);
+std::optional<PrefsRequest> ParsePrefsArgs(const std::vector<std::string>& args, std::ostream& err);
 
 // Runs the request on an open store; `clock` gives the moment-dependent defaults.
-int ExecutePrefsCommand(const PrefsRequest& request, eng::PrefStore& store,
-                        const eng::Clock& clock, std::ostream& out, std::ostream& err);
+int ExecutePrefsCommand(const PrefsRequest& request, eng::PrefStore& store, const eng::Clock& clock,
+                        std::ostream& out, std::ostream& err);
 
 // Parses, opens the store file (list and get never create one) and runs.
 int RunPrefsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -11,7 +11,7 @@
 class UIDebug : public UIBase {
 public:
     static constexpr std::string_view kName = "UIDebug";
-    static constexpr float kFpsWindow = 0.5f;     // seconds averaged per readout
+    static constexpr float kFpsWindow = 0.5f;  // seconds averaged per readout
     static constexpr float kMemorySeconds = 2.0f;
     static constexpr float kSlowFps = 30.0f;
 

@@ -11,8 +11,8 @@ void ParticleAutoOver::OnStart() {
     std::vector<eng::ParticleSystem*> found;
     node().GetComponentsInChildren(found, true);
     mParticleSystems.assign(found.begin(), found.end());
-    XSingleton<EventManager>::Instance().AddListening(EventEnum::PickUpEffect, this,
-                                                      [this](const EventParams*) { PickUpEffect(); });
+    XSingleton<EventManager>::Instance().AddListening(
+        EventEnum::PickUpEffect, this, [this](const EventParams*) { PickUpEffect(); });
     mListening = true;
 }
 
@@ -23,7 +23,8 @@ void ParticleAutoOver::OnUpdate() {
 }
 
 void ParticleAutoOver::OnDestroy() {
-    if (mListening) XSingleton<EventManager>::Instance().RemoveListening(EventEnum::PickUpEffect, this);
+    if (mListening)
+        XSingleton<EventManager>::Instance().RemoveListening(EventEnum::PickUpEffect, this);
     mListening = false;
 }
 

@@ -28,12 +28,12 @@
 #include "engine/scene/templates.h"
 #include "engine/tween/ease.h"
 #include "engine/tween/tween_ref.h"
+#include "game/core/event_params.h"
 #include "game/core/scene_instance.h"
 #include "game/gameplay/run_types.h"
 #include "game/level/lane_controller.h"
 #include "game/level/run_modes.h"
 #include "game/level/teaching_manager.h"
-#include "game/core/event_params.h"
 
 namespace eng {
 class Camera;

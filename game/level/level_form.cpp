@@ -38,7 +38,9 @@ int WholeNumber(double v, const char* key, const std::string& member) {
 
 // Values a float cannot hold read as 0, like non-numbers.
 float Float(double v) {
-    return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max() ? static_cast<float>(v) : 0.0f;
+    return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max()
+               ? static_cast<float>(v)
+               : 0.0f;
 }
 
 }  // namespace

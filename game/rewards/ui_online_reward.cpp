@@ -15,7 +15,8 @@ void UIOnlineReward::OnAppear() {
     UIBase::OnAppear();
     mWaitingForAd = false;
     XSingleton<EventManager>::Instance().AddListening(
-        EventEnum::InterstitialClose, this, [this](const EventParams*) { OnInterstitialCloseCallback(); });
+        EventEnum::InterstitialClose, this,
+        [this](const EventParams*) { OnInterstitialCloseCallback(); });
     const OnlineTimeLocalInfo& data = PlayerLocalData::Instance().OnlineTimeData;
     if (!TxtCoinCount) return;
     if (data.RewardState_6 == 0) {

@@ -11,10 +11,10 @@ class UIOnlineReward : public UIBase {
 public:
     static constexpr std::string_view kName = "UIOnlineReward";
 
-    eng::Ref<eng::Button> BtnGet;       // editor-set: the claim button (its UIClick calls OnClickGet)
-    eng::Ref<eng::Text> TxtCoinCount;   // editor-set: "×10" / "×30"
-    eng::Ref<eng::Text> TxtGet;         // editor-set: the claim button's label
-    eng::Ref<eng::Text> Title;          // editor-set
+    eng::Ref<eng::Button> BtnGet;  // editor-set: the claim button (its UIClick calls OnClickGet)
+    eng::Ref<eng::Text> TxtCoinCount;  // editor-set: "×10" / "×30"
+    eng::Ref<eng::Text> TxtGet;        // editor-set: the claim button's label
+    eng::Ref<eng::Text> Title;         // editor-set
 
     static constexpr int kFirstGift = 10;
     static constexpr int kSecondGift = 30;

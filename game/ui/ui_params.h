@@ -28,7 +28,8 @@ public:
         else if constexpr (std::is_pointer_v<T>)
             m_Params.emplace_back(static_cast<const std::remove_pointer_t<T>*>(value));
         else
-            static_assert(sizeof(T) == 0, "UIParams holds bool, integers, enumerations or record pointers");
+            static_assert(sizeof(T) == 0,
+                          "UIParams holds bool, integers, enumerations or record pointers");
         return *this;
     }
 
@@ -49,8 +50,8 @@ public:
     const R* GetRecord(std::size_t idx) const {
         if (idx < m_Params.size())
             if (const auto* p = std::any_cast<const R*>(&m_Params[idx])) return *p;
-        eng::Log::Error(eng::Cat("UIParams: no record of the asked type at index ", idx,
-                                 " (", m_Params.size(), " value(s) given); check the opener's Init"));
+        eng::Log::Error(eng::Cat("UIParams: no record of the asked type at index ", idx, " (",
+                                 m_Params.size(), " value(s) given); check the opener's Init"));
         return nullptr;
     }
 

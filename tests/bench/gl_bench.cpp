@@ -27,13 +27,13 @@ bool MakeContext() {
     state = -1;
     auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
         eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    EGLDisplay d = getPlatformDisplay
-                       ? getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr)
-                       : EGL_NO_DISPLAY;
+    EGLDisplay d = getPlatformDisplay ? getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA,
+                                                           EGL_DEFAULT_DISPLAY, nullptr)
+                                      : EGL_NO_DISPLAY;
     if (d == EGL_NO_DISPLAY || !eglInitialize(d, nullptr, nullptr)) return false;
     eglBindAPI(EGL_OPENGL_ES_API);
-    const EGLint cfg[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
-                          EGL_NONE};
+    const EGLint cfg[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_SURFACE_TYPE,
+                          EGL_PBUFFER_BIT, EGL_NONE};
     EGLConfig config = nullptr;
     EGLint n = 0;
     if (!eglChooseConfig(d, cfg, &config, 1, &n) || n == 0) return false;
@@ -84,8 +84,9 @@ void LaneFrame(benchmark::State& state, float renderScale) {
             renderer.Render(scene, screen, kW, kH);
             glFinish();
         }
-        state.counters["allocs/frame"] = benchmark::Counter(
-            static_cast<double>(bench::AllocationCount() - before), benchmark::Counter::kAvgIterations);
+        state.counters["allocs/frame"] =
+            benchmark::Counter(static_cast<double>(bench::AllocationCount() - before),
+                               benchmark::Counter::kAvgIterations);
         state.counters["draws"] = renderer.stats().drawCalls;
         state.counters["triangles"] = static_cast<double>(renderer.stats().triangles);
         eng::svc() = {};

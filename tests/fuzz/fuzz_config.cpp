@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const DeviceInfo devices = DeviceInfo::FromJson(*json);
     std::size_t listed = 0;
-    for (const auto* list : {&devices.VELDO_DeviceList, &devices.Pardel_DeviceList,
-                             &devices.Umbo_DeviceList})
+    for (const auto* list :
+         {&devices.VELDO_DeviceList, &devices.Pardel_DeviceList, &devices.Umbo_DeviceList})
         if (*list) listed += (*list)->size();
     FUZZ_CHECK(devices.ModelTexts().size() == listed);
 

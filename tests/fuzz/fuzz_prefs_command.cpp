@@ -15,7 +15,8 @@ namespace {
 void CheckReadable(const PrefKeyInfo& info, const std::string& stored) {
     std::string why;
     switch (info.form) {
-        case PrefTextForm::Plain: break;
+        case PrefTextForm::Plain:
+            break;
         case PrefTextForm::DateTime:
             FUZZ_CHECK(eng::DateTime::ParseStored(stored).has_value());
             break;

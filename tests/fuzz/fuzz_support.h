@@ -60,7 +60,7 @@ inline std::pair<std::string_view, std::string_view> FirstLine(std::string_view 
 
 }  // namespace fuzz
 
-#define FUZZ_CHECK(cond) \
-    do { \
+#define FUZZ_CHECK(cond)                                      \
+    do {                                                      \
         if (!(cond)) ::fuzz::Fail(__FILE__, __LINE__, #cond); \
     } while (0)

@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "replay: %s (%zu bytes)\n", path.c_str(), bytes.size());
         // libFuzzer never passes a null pointer, even for an empty input.
         static const std::uint8_t kEmpty = 0;
-        const auto* data = bytes.empty() ? &kEmpty : reinterpret_cast<const std::uint8_t*>(bytes.data());
+        const auto* data =
+            bytes.empty() ? &kEmpty : reinterpret_cast<const std::uint8_t*>(bytes.data());
         LLVMFuzzerTestOneInput(data, bytes.size());
     }
     std::fprintf(stderr, "replay: %zu inputs passed\n", files.size());

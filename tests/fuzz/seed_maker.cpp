@@ -24,12 +24,15 @@ namespace fs = std::filesystem;
 
 bool Save(const fs::path& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out) std::fprintf(stderr, "seed maker: cannot write %s\n", path.c_str());
     return static_cast<bool>(out);
 }
 
-Bytes Head(const Bytes& bytes, std::size_t n) { return Bytes(bytes.begin(), bytes.begin() + std::min(n, bytes.size())); }
+Bytes Head(const Bytes& bytes, std::size_t n) {
+    return Bytes(bytes.begin(), bytes.begin() + std::min(n, bytes.size()));
+}
 
 // ---- GIF ----
 
@@ -79,7 +82,8 @@ Bytes MakeGif(int width, int height, const std::vector<GifFramePlan>& frames, bo
         std::vector<GifPixelType> line(static_cast<std::size_t>(f.width));
         for (int y = 0; y < f.height; ++y) {
             for (int x = 0; x < f.width; ++x)
-                line[static_cast<std::size_t>(x)] = static_cast<GifPixelType>((f.firstIndex + x + y) % 4);
+                line[static_cast<std::size_t>(x)] =
+                    static_cast<GifPixelType>((f.firstIndex + x + y) % 4);
             EGifPutLine(gif, line.data(), f.width);
         }
         if (local) GifFreeMapObject(local);
@@ -134,7 +138,8 @@ Bytes MakePng(int width, int height, png_uint_32 format) {
     const bool linear = (format & PNG_FORMAT_FLAG_LINEAR) != 0;
     const std::size_t bytesPer = linear ? 2 : 1;
     std::vector<std::uint8_t> pixels(stride * static_cast<std::size_t>(height) * bytesPer);
-    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<std::uint8_t>(i * 37 + 11);
     std::vector<png_color> palette;
     const void* colormap = nullptr;
     if (format & PNG_FORMAT_FLAG_COLORMAP) {
@@ -144,9 +149,11 @@ Bytes MakePng(int width, int height, png_uint_32 format) {
         for (auto& p : pixels) p %= 4;
     }
     png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, colormap)) return {};
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, colormap))
+        return {};
     Bytes out(size);
-    if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, colormap)) return {};
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, colormap))
+        return {};
     out.resize(size);
     png_image_free(&image);
     return out;
@@ -217,7 +224,8 @@ Bytes MakeWav(const WavPlan& s) {
     }
     Tag(body, "data");
     U32(body, s.claimed ? s.claimed : dataBytes);
-    for (std::uint32_t i = 0; i < dataBytes; ++i) body.push_back(static_cast<std::uint8_t>(i * 29 + 3));
+    for (std::uint32_t i = 0; i < dataBytes; ++i)
+        body.push_back(static_cast<std::uint8_t>(i * 29 + 3));
     Bytes out;
     Tag(out, "RIFF");
     U32(out, static_cast<std::uint32_t>(body.size()));

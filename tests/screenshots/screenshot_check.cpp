@@ -102,9 +102,11 @@ void CheckNotBlank(const eng::ImageRgba& img, Checks& checks) {
 // The most colourful pixel of each row in the middle of the lane: platforms near the camera
 // keep their own bright colours, far ones fade to the fog colour.
 void CheckFog(const eng::ImageRgba& img, Checks& checks) {
-    const Rgb fog{ShowcaseLayout::kFogRgb[0], ShowcaseLayout::kFogRgb[1], ShowcaseLayout::kFogRgb[2]};
+    const Rgb fog{ShowcaseLayout::kFogRgb[0], ShowcaseLayout::kFogRgb[1],
+                  ShowcaseLayout::kFogRgb[2]};
     auto bandFromFog = [&](float top, float bottom) {
-        const int y0 = static_cast<int>(top * img.height), y1 = static_cast<int>(bottom * img.height);
+        const int y0 = static_cast<int>(top * img.height),
+                  y1 = static_cast<int>(bottom * img.height);
         const int x0 = static_cast<int>(ShowcaseLayout::kLaneLeft * img.width);
         const int x1 = static_cast<int>(ShowcaseLayout::kLaneRight * img.width);
         double sum = 0.0;
@@ -116,15 +118,20 @@ void CheckFog(const eng::ImageRgba& img, Checks& checks) {
         }
         return rows ? sum / rows : 0.0;
     };
-    const double nearLane = bandFromFog(ShowcaseLayout::kNearLaneTop, ShowcaseLayout::kNearLaneBottom);
+    const double nearLane =
+        bandFromFog(ShowcaseLayout::kNearLaneTop, ShowcaseLayout::kNearLaneBottom);
     const double farLane = bandFromFog(ShowcaseLayout::kFarLaneTop, ShowcaseLayout::kFarLaneBottom);
-    checks.Expect(nearLane > 90.0, Fmt("near lane stands out from the fog: %.0f (want > 90)", nearLane));
-    checks.Expect(farLane < nearLane * 0.5,
-                  Fmt("far lane fades into the fog: %.0f vs near %.0f (want < half)", farLane, nearLane));
+    checks.Expect(nearLane > 90.0,
+                  Fmt("near lane stands out from the fog: %.0f (want > 90)", nearLane));
+    checks.Expect(
+        farLane < nearLane * 0.5,
+        Fmt("far lane fades into the fog: %.0f vs near %.0f (want < half)", farLane, nearLane));
     // The sky over the lane's far end is the fog colour, so the lane melts into it.
-    const Rgb horizon = At(img, img.width / 2, static_cast<int>(ShowcaseLayout::kHorizonRow * img.height));
-    checks.Expect(Distance(horizon, fog) < 40.0f,
-                  Fmt("horizon is the fog colour: off by %.0f (want < 40)", Distance(horizon, fog)));
+    const Rgb horizon =
+        At(img, img.width / 2, static_cast<int>(ShowcaseLayout::kHorizonRow * img.height));
+    checks.Expect(
+        Distance(horizon, fog) < 40.0f,
+        Fmt("horizon is the fog colour: off by %.0f (want < 40)", Distance(horizon, fog)));
 }
 
 // Inside the panel: mostly its light background, and every language's line has ink on it.
@@ -146,14 +153,16 @@ void CheckPanelText(const eng::ImageRgba& img, Checks& checks) {
             }
         }
     const double lightShare = total ? static_cast<double>(light) / total : 0.0;
-    checks.Expect(lightShare > 0.6, Fmt("panel background light: %.0f%% (want > 60%%)", lightShare * 100));
+    checks.Expect(lightShare > 0.6,
+                  Fmt("panel background light: %.0f%% (want > 60%%)", lightShare * 100));
     const long perLine = total / lines;
     const char* names[] = {"English", "French", "Arabic", "Urdu", "Hindi"};
     for (int i = 0; i < lines; ++i) {
         const double share = perLine ? static_cast<double>(ink[i]) / perLine : 0.0;
-        checks.Expect(share > 0.01 && share < 0.35,
-                      std::string(i < 5 ? names[i] : "line") +
-                          Fmt(" line has glyph ink: %.1f%% of its band (want 1..35%%)", share * 100));
+        checks.Expect(
+            share > 0.01 && share < 0.35,
+            std::string(i < 5 ? names[i] : "line") +
+                Fmt(" line has glyph ink: %.1f%% of its band (want 1..35%%)", share * 100));
     }
 }
 
@@ -178,11 +187,16 @@ int main(int argc, char** argv) {
     }
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string_view a = argv[i];
-        if (a == "--skyhop") skyhop = argv[i + 1];
-        else if (a == "--out") out = argv[i + 1];
-        else if (a == "--scene") scene = argv[i + 1];
-        else if (a == "--frames") frames = argv[i + 1];
-        else if (a == "--size") size = argv[i + 1];
+        if (a == "--skyhop")
+            skyhop = argv[i + 1];
+        else if (a == "--out")
+            out = argv[i + 1];
+        else if (a == "--scene")
+            scene = argv[i + 1];
+        else if (a == "--frames")
+            frames = argv[i + 1];
+        else if (a == "--size")
+            size = argv[i + 1];
         else {
             Usage();
             return 2;
@@ -193,8 +207,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!OnPath("xvfb-run")) {
-        std::printf("screenshot_check: xvfb-run not found; skipping (apt-get install xvfb xauth "
-                    "libgl1-mesa-dri)\n");
+        std::printf(
+            "screenshot_check: xvfb-run not found; skipping (apt-get install xvfb xauth "
+            "libgl1-mesa-dri)\n");
         return kSkip;
     }
     std::error_code ec;
@@ -202,12 +217,15 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(std::filesystem::path(out).parent_path(), ec);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 
-    std::vector<std::string> command = {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", skyhop, "--scene", scene,
-                                        "--frames", frames, "--size", size, "--screenshot", out};
+    std::vector<std::string> command = {
+        "xvfb-run", "-a",     "-s", "-screen 0 1280x1024x24", skyhop, "--scene", scene, "--frames",
+        frames,     "--size", size, "--screenshot",           out};
     command.insert(command.end(), extra.begin(), extra.end());
     const int rc = Run(command);
     if (rc != 0) {
-        std::printf("screenshot_check: skyhop under xvfb-run exited with %d (see its messages above)\n", rc);
+        std::printf(
+            "screenshot_check: skyhop under xvfb-run exited with %d (see its messages above)\n",
+            rc);
         return 1;
     }
     const auto img = eng::PngCodec::DecodePngFile(out);

@@ -93,7 +93,8 @@ bool GlRenderer::Init() {
     Impl& m = *mImpl;
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     if (!version) {
-        Log::Error("render: no current GL context — make the window's context current before Init()");
+        Log::Error(
+            "render: no current GL context — make the window's context current before Init()");
         return false;
     }
     int major = 0;
@@ -164,8 +165,7 @@ bool GlRenderer::Init() {
     return true;
 }
 
-void GlRenderer::Render(Scene& scene, const Screen& screen, int drawableWidth,
-                        int drawableHeight) {
+void GlRenderer::Render(Scene& scene, const Screen& screen, int drawableWidth, int drawableHeight) {
     mImpl->Render(scene, screen, drawableWidth, drawableHeight);
 }
 
@@ -235,8 +235,10 @@ void GlRenderer::Impl::Render(Scene& scene, const Screen& screen, int drawableWi
         glGetIntegerv(GL_DEPTH_BITS, &depthBits);
         sceneOffscreen = depthBits == 0;
     }
-    if (sceneOffscreen && sceneTarget.Ensure(sceneW, sceneH)) sceneFbo = sceneTarget.fbo;
-    else sceneOffscreen = false;
+    if (sceneOffscreen && sceneTarget.Ensure(sceneW, sceneH))
+        sceneFbo = sceneTarget.fbo;
+    else
+        sceneOffscreen = false;
 
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
     const int drawW = sceneOffscreen ? sceneW : (uiFbo == output ? outputWidth : uiW);

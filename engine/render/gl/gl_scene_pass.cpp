@@ -80,8 +80,7 @@ void GlRenderer::Impl::CollectItems(Node& node, const Camera& camera, std::vecto
                                     std::vector<Item>& transparent) {
     if (!node.activeSelf() || node.destroyPending()) return;
     const int layer = node.layer();
-    const bool layerSeen =
-        layer >= 0 && layer < 32 && (camera.cullingMask & (1 << layer)) != 0;
+    const bool layerSeen = layer >= 0 && layer < 32 && (camera.cullingMask & (1 << layer)) != 0;
     const MeshRenderer* renderer = nullptr;
     const MeshFilter* filter = nullptr;
     for (const auto& c : node.components()) {
@@ -122,7 +121,9 @@ void GlRenderer::Impl::CollectItems(Node& node, const Camera& camera, std::vecto
     if (renderer && filter) {
         const Mesh* mesh = filter->mesh.get();
         if (!mesh) {
-            WarnOnce(Cat("render: ", node.Path(), " has a MeshRenderer but its MeshFilter holds no mesh — drawn as nothing"));
+            WarnOnce(
+                Cat("render: ", node.Path(),
+                    " has a MeshRenderer but its MeshFilter holds no mesh — drawn as nothing"));
         } else if (!mesh->indices.empty()) {
             Item item;
             item.kind = Item::Kind::Mesh;
@@ -131,7 +132,8 @@ void GlRenderer::Impl::CollectItems(Node& node, const Camera& camera, std::vecto
             item.material =
                 renderer->sharedMaterial ? renderer->sharedMaterial.get() : &DefaultMaterial();
             item.world = node.WorldMatrix();
-            const glm::vec3 centre = glm::vec3(item.world * glm::vec4(mesh->bounds().center(), 1.0f));
+            const glm::vec3 centre =
+                glm::vec3(item.world * glm::vec4(mesh->bounds().center(), 1.0f));
             if (!camera.IsCulled(centre, layer)) {
                 item.distance =
                     glm::dot(centre - camera.node().position(), camera.node().forward());
@@ -222,8 +224,8 @@ void GlRenderer::Impl::AppendParticles(const Item& item, const Camera& camera) {
         const glm::vec3 r = right * (p->size * 0.5f), u = up * (p->size * 0.5f);
         const glm::vec4 c = p->color.vec4();
         const auto base = static_cast<std::uint32_t>(stream3d.vertices.size());
-        const glm::vec3 corners[4] = {p->position - r - u, p->position - r + u,
-                                      p->position + r + u, p->position + r - u};
+        const glm::vec3 corners[4] = {p->position - r - u, p->position - r + u, p->position + r + u,
+                                      p->position + r - u};
         const glm::vec2 uvs[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
         for (int k = 0; k < 4; ++k)
             stream3d.vertices.push_back({corners[k], -fwd, uvs[k], c, params, glm::vec3(0.0f)});
@@ -239,8 +241,8 @@ void GlRenderer::Impl::AppendTextMesh(const Item& item) {
     std::string key = Cat(tm.text, '\x1f', fontSize, tm.bold ? "b" : "r");
     if (cached.key != key || cached.laid.glyphs.empty()) {
         const LayoutRun run{.text = tm.text, .color = glm::vec4(1.0f), .bold = tm.bold};
-        cached.laid = layout->Layout({&run, 1}, {.fontSize = static_cast<float>(fontSize),
-                                                 .align = TextAlign::UpperCenter});
+        cached.laid = layout->Layout(
+            {&run, 1}, {.fontSize = static_cast<float>(fontSize), .align = TextAlign::UpperCenter});
         cached.key = std::move(key);
     }
     cached.frameUsed = frameCount;
@@ -268,8 +270,8 @@ void GlRenderer::Impl::AppendTextMesh(const Item& item) {
             const auto base = static_cast<std::uint32_t>(stream3d.vertices.size());
             for (int k = 0; k < 4; ++k) {
                 const glm::vec4 local{(px[k] - ax) * s, (ay - py[k]) * s, 0.0f, 1.0f};
-                stream3d.vertices.push_back({glm::vec3(item.world * local), normal, uvs[k],
-                                             color, params, glm::vec3(0.0f)});
+                stream3d.vertices.push_back({glm::vec3(item.world * local), normal, uvs[k], color,
+                                             params, glm::vec3(0.0f)});
             }
             stream3d.Quad(base);
             stream3d.Close();
@@ -277,7 +279,7 @@ void GlRenderer::Impl::AppendTextMesh(const Item& item) {
     };
     if (tm.outlineColor.a > 0.0f) {
         const float d = std::max(1.0f, std::round(fontSize / 24.0f));
-        const glm::vec2 dirs[8] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1},
+        const glm::vec2 dirs[8] = {{-1, 0},        {1, 0},        {0, -1},       {0, 1},
                                    {-0.7f, -0.7f}, {0.7f, -0.7f}, {-0.7f, 0.7f}, {0.7f, 0.7f}};
         glm::vec4 oc = tm.outlineColor;
         oc.a *= tm.color.a;
@@ -308,9 +310,15 @@ void GlRenderer::Impl::DrawCamera(Scene& scene, const Camera& camera) {
     for (const Item& item : opaque) AppendMesh(item);
     for (const Item& item : transparent) {
         switch (item.kind) {
-            case Item::Kind::Mesh: AppendMesh(item); break;
-            case Item::Kind::Particles: AppendParticles(item, camera); break;
-            case Item::Kind::Text: AppendTextMesh(item); break;
+            case Item::Kind::Mesh:
+                AppendMesh(item);
+                break;
+            case Item::Kind::Particles:
+                AppendParticles(item, camera);
+                break;
+            case Item::Kind::Text:
+                AppendTextMesh(item);
+                break;
         }
     }
     if (stream3d.batches.empty()) return;
@@ -327,7 +335,7 @@ void GlRenderer::Impl::DrawCamera(Scene& scene, const Camera& camera) {
     glUniform3f(scene3d.U("uAmbient"), rs.ambientLight.r, rs.ambientLight.g, rs.ambientLight.b);
     const Fog& fog = rs.fog;
     glUniform3f(scene3d.U("uFogColor"), fog.color.r, fog.color.g, fog.color.b);
-    const float mode = !fog.enabled ? 0.0f
+    const float mode = !fog.enabled                       ? 0.0f
                        : fog.mode == FogMode::Linear      ? 1.0f
                        : fog.mode == FogMode::Exponential ? 2.0f
                                                           : 3.0f;

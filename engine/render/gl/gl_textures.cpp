@@ -9,7 +9,9 @@ namespace eng::gl {
 
 namespace {
 
-std::string NameOf(const Texture& t) { return t.path.empty() ? std::string("(made in code)") : t.path; }
+std::string NameOf(const Texture& t) {
+    return t.path.empty() ? std::string("(made in code)") : t.path;
+}
 
 }  // namespace
 
@@ -103,8 +105,8 @@ bool TextureCache::PlaceInAtlas(int w, int h, int& page, int& x, int& y) {
 TextureRef TextureCache::Upload(Entry& e, const Texture& t, bool ui) {
     const bool atlas = ui && t.width <= kAtlasMaxSide && t.height <= kAtlasMaxSide;
     if (!atlas) {
-        const bool sameSize = e.page < 0 && e.ref.id && e.ref.width == t.width &&
-                              e.ref.height == t.height;
+        const bool sameSize =
+            e.page < 0 && e.ref.id && e.ref.width == t.width && e.ref.height == t.height;
         if (sameSize) {
             glBindTexture(GL_TEXTURE_2D, e.ref.id);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

@@ -40,8 +40,8 @@ public:
     TextureRef ForScene(const std::shared_ptr<Texture>& texture);
 
     // A texture the renderer makes itself (glyph pages, the particle dot); counted.
-    GLuint Create(int width, int height, GLenum internalFormat, GLenum format,
-                  const void* pixels, bool mipmaps, bool repeat);
+    GLuint Create(int width, int height, GLenum internalFormat, GLenum format, const void* pixels,
+                  bool mipmaps, bool repeat);
     void Destroy(GLuint id);
 
     // Frees the GPU copies of textures nobody holds any more.

@@ -35,7 +35,8 @@ TEST(FixedClock, UnixMillisIsTheLocalWallClockReadAsUtc) {
 TEST(SystemClock, AgreesWithTheOperatingSystemsClock) {
     test::ZoneGuard zone(test::kIndiaRule);
     const eng::SystemClock clock;
-    // time() reads a coarse clock that can lag the precise one by a tick, so bound with the precise one.
+    // time() reads a coarse clock that can lag the precise one by a tick, so bound with the precise
+    // one.
     const auto seconds = [] {
         using namespace std::chrono;
         return duration_cast<std::chrono::seconds>(system_clock::now().time_since_epoch()).count();

@@ -59,12 +59,14 @@ TEST_F(BudgetTest, OnlyDifferentLargeTexturesBreakUiBatches) {
         {"big, small, big", {bigA, smallA, bigA}, 3},
     };
     for (const Case& c : cases) {
-        for (std::size_t i = canvasNode->childCount(); i-- > 0;) scene.Destroy(canvasNode->child(i));
+        for (std::size_t i = canvasNode->childCount(); i-- > 0;)
+            scene.Destroy(canvasNode->child(i));
         scene.FlushDestroyed();
         int k = 0;
         for (const auto& t : c.sprites) {
-            auto* img = lane::UiNode(scene, canvasNode, "Img", {0.5f, 0.5f}, {k * 20.0f, 0}, {50, 50})
-                            ->AddComponent<Image>();
+            auto* img =
+                lane::UiNode(scene, canvasNode, "Img", {0.5f, 0.5f}, {k * 20.0f, 0}, {50, 50})
+                    ->AddComponent<Image>();
             if (t) img->sprite = lane::SpriteOf(t);
             ++k;
         }

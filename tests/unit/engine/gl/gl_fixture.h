@@ -41,7 +41,8 @@ private:
             eglGetProcAddress("eglGetPlatformDisplayEXT"));
         bool surfaceless = false;
         if (getPlatformDisplay) {
-            c.display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+            c.display =
+                getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
             surfaceless = c.display != EGL_NO_DISPLAY && eglInitialize(c.display, nullptr, nullptr);
         }
         if (!surfaceless) {

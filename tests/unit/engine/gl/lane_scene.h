@@ -49,8 +49,8 @@ inline std::shared_ptr<Sprite> SpriteOf(std::shared_ptr<Texture> t, glm::vec4 bo
     return s;
 }
 
-inline Node* UiNode(Scene& scene, Node* parent, const char* name, glm::vec2 anchor,
-                    glm::vec2 pos, glm::vec2 size) {
+inline Node* UiNode(Scene& scene, Node* parent, const char* name, glm::vec2 anchor, glm::vec2 pos,
+                    glm::vec2 size) {
     Node* n = scene.CreateNode(name, parent);
     auto* rt = n->AddComponent<RectTransform>();
     rt->anchorMin = rt->anchorMax = anchor;
@@ -79,10 +79,8 @@ struct LaneScene {
 // progress texts with outlines).
 inline LaneScene BuildLane(Scene& scene) {
     LaneScene out;
-    RenderSettings::current().fog = {.enabled = true,
-                                     .color = {0.55f, 0.75f, 0.95f, 1.0f},
-                                     .start = 12.0f,
-                                     .end = 60.0f};
+    RenderSettings::current().fog = {
+        .enabled = true, .color = {0.55f, 0.75f, 0.95f, 1.0f}, .start = 12.0f, .end = 60.0f};
     Node* camNode = scene.CreateNode("Main Camera");
     camNode->SetTag("MainCamera");
     camNode->SetPosition({0.0f, 4.0f, -7.0f});
@@ -93,15 +91,17 @@ inline LaneScene BuildLane(Scene& scene) {
     auto slab = primitives::RoundedBox({2.0f, 0.35f, 2.0f}, 0.12f, 4);
     auto pillar = primitives::Cylinder(0.35f, 1.6f, 20);
     auto ring = primitives::Torus(0.7f, 0.06f, 24, 8);
-    const glm::vec4 colours[] = {{1.0f, 0.5f, 0.2f, 1}, {0.3f, 0.8f, 0.5f, 1}, {0.4f, 0.6f, 1.0f, 1}};
+    const glm::vec4 colours[] = {
+        {1.0f, 0.5f, 0.2f, 1}, {0.3f, 0.8f, 0.5f, 1}, {0.4f, 0.6f, 1.0f, 1}};
     auto shared = [](glm::vec4 c, ShaderKind k = ShaderKind::Lit) {
         auto m = std::make_shared<Material>();
         m->shader = k;
         m->color = c;
         return m;
     };
-    std::shared_ptr<Material> slabMats[3], pillarMat = shared({0.85f, 0.85f, 0.9f, 1}),
-                                           ringMat = shared({1.0f, 0.95f, 0.6f, 1}, ShaderKind::Unlit);
+    std::shared_ptr<Material> slabMats[3],
+        pillarMat = shared({0.85f, 0.85f, 0.9f, 1}),
+        ringMat = shared({1.0f, 0.95f, 0.6f, 1}, ShaderKind::Unlit);
     for (int i = 0; i < 3; ++i) slabMats[i] = shared(colours[i]);
     auto part = [&](Node* parent, const char* name, std::shared_ptr<Mesh> mesh,
                     std::shared_ptr<Material> mat, glm::vec3 pos) {
@@ -155,19 +155,22 @@ inline LaneScene BuildLane(Scene& scene) {
     auto icons = Solid(64, 64, 255, 255, 255);
     auto bar = Solid(256, 32, 255, 255, 255);
     AddText(scene, hud, "Score", "128", {0.5f, 1.0f}, {0, -120}, {400, 120}, 96);
-    AddText(scene, hud, "Level", "<color=#FFE040FF>Level 7</color>  42%", {0.5f, 1.0f},
-            {0, -220}, {500, 60}, 36)
+    AddText(scene, hud, "Level", "<color=#FFE040FF>Level 7</color>  42%", {0.5f, 1.0f}, {0, -220},
+            {500, 60}, 36)
         ->node()
         .AddComponent<Outline>();
-    auto* back = UiNode(scene, hud, "BarBack", {0.5f, 1.0f}, {0, -270}, {480, 28})->AddComponent<Image>();
+    auto* back =
+        UiNode(scene, hud, "BarBack", {0.5f, 1.0f}, {0, -270}, {480, 28})->AddComponent<Image>();
     back->sprite = SpriteOf(bar);
     back->color = {0, 0, 0, 0.4f};
-    auto* fill = UiNode(scene, hud, "BarFill", {0.5f, 1.0f}, {0, -270}, {480, 28})->AddComponent<Image>();
+    auto* fill =
+        UiNode(scene, hud, "BarFill", {0.5f, 1.0f}, {0, -270}, {480, 28})->AddComponent<Image>();
     fill->sprite = SpriteOf(bar);
     fill->type = Image::Type::Filled;
     fill->fillMethod = Image::FillMethod::Horizontal;
     fill->SetFillAmount(0.42f);
-    auto* pause = UiNode(scene, hud, "Pause", {1.0f, 1.0f}, {-70, -70}, {80, 80})->AddComponent<Image>();
+    auto* pause =
+        UiNode(scene, hud, "Pause", {1.0f, 1.0f}, {-70, -70}, {80, 80})->AddComponent<Image>();
     pause->sprite = SpriteOf(icons);
     auto* gem = UiNode(scene, hud, "Gem", {0.0f, 1.0f}, {70, -70}, {60, 60})->AddComponent<Image>();
     gem->sprite = SpriteOf(icons);
@@ -185,7 +188,8 @@ inline void BuildMenu(Scene& scene) {
     auto panelTex = Solid(96, 96, 255, 255, 255);
     auto buttonTex = Solid(128, 64, 255, 255, 255);
     auto iconTex = Solid(64, 64, 255, 255, 255);
-    auto* bg = UiNode(scene, root, "Backdrop", {0.5f, 0.5f}, {}, {720, 1280})->AddComponent<Image>();
+    auto* bg =
+        UiNode(scene, root, "Backdrop", {0.5f, 0.5f}, {}, {720, 1280})->AddComponent<Image>();
     bg->sprite = SpriteOf(backdrop);
     AddText(scene, root, "Title", "SHOP", {0.5f, 1.0f}, {0, -120}, {600, 120}, 80)
         ->node()
@@ -197,12 +201,14 @@ inline void BuildMenu(Scene& scene) {
         img->type = Image::Type::Sliced;
         img->color = {1, 1, 1, 0.9f};
         for (int b = 0; b < 4; ++b) {
-            Node* button = UiNode(scene, panel, "Button", {0.5f, 0.5f},
-                                  {(b % 2) * 300.0f - 150.0f, (b / 2) * -200.0f + 100.0f}, {260, 160});
+            Node* button =
+                UiNode(scene, panel, "Button", {0.5f, 0.5f},
+                       {(b % 2) * 300.0f - 150.0f, (b / 2) * -200.0f + 100.0f}, {260, 160});
             auto* bi = button->AddComponent<Image>();
             bi->sprite = SpriteOf(buttonTex);
             bi->color = {0.3f + 0.1f * b, 0.7f, 0.4f, 1};
-            auto* icon = UiNode(scene, button, "Icon", {0.5f, 0.5f}, {0, 20}, {80, 80})->AddComponent<Image>();
+            auto* icon = UiNode(scene, button, "Icon", {0.5f, 0.5f}, {0, 20}, {80, 80})
+                             ->AddComponent<Image>();
             icon->sprite = SpriteOf(iconTex);
             auto* label = AddText(scene, button, "Label", "Ball " + std::to_string(p * 4 + b + 1),
                                   {0.5f, 0.0f}, {0, 30}, {240, 50}, 32);

@@ -29,7 +29,8 @@ protected:
         Node* n = scene.CreateNode(name);
         n->SetPosition(pos);
         n->AddComponent<MeshFilter>()->mesh = std::move(mesh);
-        n->AddComponent<MeshRenderer>()->SetSharedMaterial(std::make_shared<Material>(std::move(m)));
+        n->AddComponent<MeshRenderer>()->SetSharedMaterial(
+            std::make_shared<Material>(std::move(m)));
         return n;
     }
     Rgba Centre() const { return At(image.width / 2, image.height / 2); }
@@ -66,7 +67,8 @@ TEST_F(SceneRenderTest, LitBallIsLitFromTheUpperLeftWithAHighlight) {
     // Somewhere on the lit side the highlight goes nearly white.
     int brightest = 0;
     for (int y = 80; y < 160; ++y)
-        for (int x = 80; x < 160; ++x) brightest = std::max(brightest, std::min({At(x, y).r, At(x, y).g, At(x, y).b}));
+        for (int x = 80; x < 160; ++x)
+            brightest = std::max(brightest, std::min({At(x, y).r, At(x, y).g, At(x, y).b}));
     EXPECT_GT(brightest, 200);
     EXPECT_EQ(renderer->stats().drawCalls, 1);
     EXPECT_EQ(renderer->stats().triangles, primitives::Sphere(1.0f, 48, 32)->triangleCount());
@@ -107,8 +109,11 @@ TEST_F(SceneRenderTest, FogMatchesTheSceneFogAtEachDistance) {
         float distance;
     };
     const Case cases[] = {
-        {FogMode::Linear, 3.0f},  {FogMode::Linear, 15.0f},     {FogMode::Linear, 40.0f},
-        {FogMode::Exponential, 10.0f}, {FogMode::ExponentialSquared, 12.0f},
+        {FogMode::Linear, 3.0f},
+        {FogMode::Linear, 15.0f},
+        {FogMode::Linear, 40.0f},
+        {FogMode::Exponential, 10.0f},
+        {FogMode::ExponentialSquared, 12.0f},
     };
     Fog& fog = RenderSettings::current().fog;
     fog.enabled = true;
@@ -126,9 +131,8 @@ TEST_F(SceneRenderTest, FogMatchesTheSceneFogAtEachDistance) {
         const Rgba want{static_cast<int>(std::lround((0.9f + (0.1f - 0.9f) * v) * 255)),
                         static_cast<int>(std::lround((0.5f + (0.3f - 0.5f) * v) * 255)),
                         static_cast<int>(std::lround((0.1f + (1.0f - 0.1f) * v) * 255)), 255};
-        EXPECT_TRUE(Near(Centre(), want, 3))
-            << "mode " << static_cast<int>(c.mode) << " at " << c.distance << ": " << Centre()
-            << " want " << want;
+        EXPECT_TRUE(Near(Centre(), want, 3)) << "mode " << static_cast<int>(c.mode) << " at "
+                                             << c.distance << ": " << Centre() << " want " << want;
     }
 }
 
@@ -214,8 +218,10 @@ TEST_F(SceneRenderTest, WorldTextDrawsGlyphCoverage) {
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
             const Rgba c = At(x, y);
-            if (c.r > 200 && c.g > 180 && c.b < 120) ++inked, minX = std::min(minX, x), maxX = std::max(maxX, x);
-            else if (c.r > 20 && c.r < 200 && c.g > 20) ++partial;
+            if (c.r > 200 && c.g > 180 && c.b < 120)
+                ++inked, minX = std::min(minX, x), maxX = std::max(maxX, x);
+            else if (c.r > 20 && c.r < 200 && c.g > 20)
+                ++partial;
             if (c.b > 60 && c.r < 90 && c.g < 30) ++outlined;
         }
     EXPECT_GT(inked, 200);
@@ -235,15 +241,27 @@ TEST_F(SceneRenderTest, LayersMaskCullDistanceAndActivityHideThings) {
     };
     const Case cases[] = {
         {"plain", [] {}, true},
-        {"layer outside the mask", [&] { quad->SetLayer(3), camera->cullingMask = ~(1 << 3); }, false},
-        {"layer beyond its cull distance", [&] {
+        {"layer outside the mask", [&] { quad->SetLayer(3), camera->cullingMask = ~(1 << 3); },
+         false},
+        {"layer beyond its cull distance",
+         [&] {
              camera->cullingMask = -1;
              camera->layerCullDistances[3] = 4.0f;
              quad->SetPosition({0, 0, 0});
-         }, false},
-        {"layer within its cull distance", [&] { quad->SetPosition({0, 0, -2}); }, true},
+         },
+         false},
+        {"layer within its cull distance",
+         [&] {
+             quad->SetPosition({0, 0, -2});
+         },
+         true},
         {"inactive node", [&] { quad->SetActive(false); }, false},
-        {"disabled renderer", [&] { quad->SetActive(true); quad->GetComponent<MeshRenderer>()->SetEnabled(false); }, false},
+        {"disabled renderer",
+         [&] {
+             quad->SetActive(true);
+             quad->GetComponent<MeshRenderer>()->SetEnabled(false);
+         },
+         false},
     };
     camera->cullingMask = -1;
     for (const Case& c : cases) {
@@ -284,8 +302,8 @@ TEST_F(SceneRenderTest, BrokenMeshesAndTexturesAreLoggedOnceAndHarmless) {
 
 TEST_F(SceneRenderTest, TexturesUploadOnceAndAgainWhenTheirVersionMoves) {
     auto tex = MakeTexture(4, 4, [](int, int) { return Rgba{255, 0, 0, 255}; });
-    AddMesh("Quad", primitives::Quad({3.0f, 3.0f}),
-            Mat(ShaderKind::Unlit, glm::vec4(1.0f), tex), {});
+    AddMesh("Quad", primitives::Quad({3.0f, 3.0f}), Mat(ShaderKind::Unlit, glm::vec4(1.0f), tex),
+            {});
     Render();
     EXPECT_TRUE(Near(Centre(), {255, 0, 0, 255})) << Centre();
     const std::size_t bytes = renderer->stats().textureBytes;

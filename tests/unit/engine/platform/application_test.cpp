@@ -1,3 +1,5 @@
+#include "engine/platform/application.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +11,6 @@
 #include "engine/host/host_channel.h"
 #include "engine/host/host_receivers.h"
 #include "engine/input/input.h"
-#include "engine/platform/application.h"
 #include "engine/platform/headless_backend.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/scene.h"

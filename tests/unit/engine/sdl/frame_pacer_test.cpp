@@ -26,7 +26,7 @@ TEST(FramePacerTest, SixtyFpsKeepsAFixedGridThroughOvershootAndLateFrames) {
     pacer.WakeTime(0.0, 60, false);
     pacer.Begin(0.0);
     const std::vector<PacedStep> steps = {
-        {0.004, kPeriod60, kPeriod60, kPeriod60},                // early: wait for the grid
+        {0.004, kPeriod60, kPeriod60, kPeriod60},  // early: wait for the grid
         {0.020, 2 * kPeriod60, 2 * kPeriod60 + 0.002, kPeriod60 + 0.002},  // overslept 2 ms
         {0.040, 3 * kPeriod60, 3 * kPeriod60, kPeriod60 - 0.002},  // made up on the next one
         {0.070, 0.070, 0.070, 0.070 - 3 * kPeriod60},  // slightly late: start now, grid kept

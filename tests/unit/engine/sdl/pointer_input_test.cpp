@@ -1,5 +1,3 @@
-#include "engine/platform/sdl/sdl_pointer_input.h"
-
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -8,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/platform/sdl/pointer_mapping.h"
+#include "engine/platform/sdl/sdl_pointer_input.h"
 #include "engine/platform/sdl/touch_slots.h"
 
 namespace eng {
@@ -44,7 +43,8 @@ TEST(TouchSlotsTest, FingersGetTheLowestFreeIdAndKeepIt) {
     EXPECT_EQ(slots.Down(dev, 1000), 0);
     EXPECT_EQ(slots.Down(dev, 2000), 1);
     EXPECT_EQ(slots.Down(dev, 1000), 0) << "a finger already down keeps its id";
-    EXPECT_EQ(slots.Down(8, 1000), 2) << "the same finger number on another device is another finger";
+    EXPECT_EQ(slots.Down(8, 1000), 2)
+        << "the same finger number on another device is another finger";
     EXPECT_EQ(slots.Up(dev, 1000), 0);
     EXPECT_EQ(slots.Find(dev, 1000), -1);
     EXPECT_EQ(slots.Up(dev, 1000), -1) << "lifting twice";

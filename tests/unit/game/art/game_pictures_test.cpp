@@ -181,7 +181,8 @@ TEST_F(GamePicturesTest, NamesListEveryFixedPictureAndOneIconPerModel) {
                       names.end());
         }
     EXPECT_GE(models, 26);
-    for (const char* fixed : {"Texture2D/UIMain/CountdownGo", "Texture2D/Effect/box_di_green", "Texture2D/Effect/boxgai"})
+    for (const char* fixed : {"Texture2D/UIMain/CountdownGo", "Texture2D/Effect/box_di_green",
+                              "Texture2D/Effect/boxgai"})
         EXPECT_NE(std::find(names.begin(), names.end(), fixed), names.end()) << fixed;
     EXPECT_EQ(names.size(), 17u + models);
 }

@@ -19,7 +19,9 @@ namespace datatest {
 // A memory store that counts Save calls and can be told to fail them.
 class CountingStore final : public eng::PrefStore {
 public:
-    int GetInt(std::string_view key, int fallback = 0) override { return mInner.GetInt(key, fallback); }
+    int GetInt(std::string_view key, int fallback = 0) override {
+        return mInner.GetInt(key, fallback);
+    }
     void SetInt(std::string_view key, int value) override { mInner.SetInt(key, value); }
     std::string GetString(std::string_view key, std::string_view fallback = "") override {
         return mInner.GetString(key, fallback);

@@ -8,7 +8,10 @@
 namespace {
 
 TEST(UIDebugText, RateWithTwoDecimalsRedBelowThirty) {
-    struct Case { float fps; const char* text; };
+    struct Case {
+        float fps;
+        const char* text;
+    };
     for (const Case c : {Case{59.874f, "FPS: 59.87"}, Case{30.0f, "FPS: 30.00"},
                          Case{29.5f, "<color=#FF3B30FF>FPS: 29.50</color>"},
                          Case{std::nanf(""), "<color=#FF3B30FF>FPS: 0.00</color>"}}) {

@@ -40,7 +40,9 @@ protected:
         fx->SetActive(true);
         return fx;
     }
-    void Frames(int n) { for (int i = 0; i < n; ++i) app->Frame(); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) app->Frame();
+    }
     std::size_t Parked() {
         auto it = pool->pool().find("Prefab/Fx_Perfect");
         return it == pool->pool().end() ? 0 : it->second.mPool.size();
