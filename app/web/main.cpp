@@ -1,8 +1,12 @@
 // skyhop in the browser: the same game as the window program, on WebGL 2 through SDL, with the
 // page's host script as its host and the saves in IndexedDB. The page (index.html) starts it.
+#include <charconv>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <string_view>
 
+#include "app/window/screen_opener.h"
 #include "engine/audio/sdl/sdl_audio_service.h"
 #include "engine/core/log.h"
 #include "engine/core/services.h"
@@ -14,9 +18,54 @@
 #include "engine/prefs/flushing_pref_store.h"
 #include "engine/prefs/sqlite_pref_store.h"
 #include "engine/resources/resources.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
 #include "game/scene/game_boot.h"
 
-int main() {
+namespace {
+
+// The page passes "?args=--level 3 --lang 2 --open UISevenDayLogin" through as arguments: the
+// window program's start options, for screenshots and trying a screen by hand.
+struct StartOptions {
+    int level = 0;
+    int language = -1;
+    std::string openScreen;
+};
+
+bool Number(std::string_view text, int& out) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc{} && end == text.data() + text.size();
+}
+
+StartOptions ReadStartOptions(int argc, char** argv) {
+    StartOptions start;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        int value = 0;
+        if (arg == "--level" && hasValue && Number(argv[i + 1], value) && value >= 1) {
+            start.level = value;
+            ++i;
+        } else if (arg == "--lang" && hasValue && Number(argv[i + 1], value) && value >= 0 &&
+                   value <= 4) {
+            start.language = value;
+            ++i;
+        } else if (arg == "--open" && hasValue) {
+            start.openScreen = argv[++i];
+        } else if (arg == "--start") {
+            start.openScreen = "start";
+        } else if (!arg.empty()) {
+            eng::Log::Warning("skyhop: ignoring the page argument \"" + std::string(arg) +
+                              "\" (known: --level N, --lang 0-4, --open SCREEN, --start)");
+        }
+    }
+    return start;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const StartOptions start = ReadStartOptions(argc, argv);
     std::string error;
     std::unique_ptr<eng::SdlBackend> backend = eng::SdlBackend::Create({}, error);
     if (!backend) {
@@ -41,10 +90,21 @@ int main() {
     // Kept for the page's lifetime: the main loop outlives main().
     auto* app = new eng::Application(std::move(options), std::move(backend));
     app->services().resources->SetTextureDecoder(&eng::PngCodec::LoadTextureFile);
+    eng::Services& svc = app->services();
+    if (start.level > 0 && svc.prefs) svc.prefs->SetInt("ENDLESS_LEVEL", start.level);
+    if (start.language >= 0 && svc.prefs) {
+        svc.prefs->SetInt("LanguageType", start.language);
+        svc.prefs->SetInt("LanguageInit", 1);
+    }
     auto* boot = new GameBoot(*app);
     if (!boot->LoadGameScene()) {
         eng::Log::Error("skyhop: the game scene could not be made (see the log above)");
         return 1;
+    }
+    if (!start.openScreen.empty()) {
+        eng::Node* n = svc.scene->CreateNode("ScreenOpener");
+        svc.scene->DontDestroyOnLoad(n);
+        n->AddComponent<ScreenOpener>()->screen = start.openScreen;
     }
     eng::web::RunMainLoop(*app);
 }

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "app/window/ad_overlay.h"
+#include "app/window/screen_opener.h"
 #include "app/window/showcase.h"
 #include "engine/audio/sdl/sdl_audio_service.h"
 #include "engine/core/log.h"
@@ -147,136 +148,6 @@ bool LoadScene(std::string_view path) {
     }
     return eng::Templates::Instantiate(path) != nullptr;
 }
-
-// Opens one screen over the lobby once the lobby has shown for a moment (screenshots, trying a
-// screen by hand).
-class ScreenOpener : public eng::Component {
-public:
-    std::string screen;
-    void OnUpdate() override {
-        if (starting) {  // a new player meets the tutorial first
-            if (UIBase* teach = UIManager::Instance().TryGetUI("UITeach");
-                teach && teach->IsAppear())
-                teach->InvokeHandler("OnBtnOK");
-            RunAction();
-        }
-        if (done) {
-            // A tip closes a second after its last Show: keep it up for the picture.
-            if (tip) tip->Show("video not ready", TipType::Middle);
-            return;
-        }
-        UIBase* lobby = UIManager::Instance().TryGetUI(UIManager::kLobbyScreen);
-        if (!lobby || !lobby->IsAppear()) return;
-        if ((waited += eng::svc().time->unscaledDeltaTime()) < 1.0f) return;
-        done = true;
-        if (screen.rfind("start", 0) == 0 || screen == UIManager::kLobbyScreen) {
-            // The lobby itself (or, with --start, a run), past whatever opened over it.
-            for (UIBase* over = UIManager::Instance().PeekUI(); over && over != lobby;
-                 over = UIManager::Instance().PeekUI())
-                over->DisAppear();
-            if (screen == UIManager::kLobbyScreen) return;
-            lobby->InvokeHandler("OnBtnStart");
-            starting = true;
-            action = screen.size() > 6 ? screen.substr(6) : "";
-            return;
-        }
-        // "NAME[:ID][:open]": an item for the screens that show one, "open" taps the gift box.
-        std::string name = screen;
-        int id = 0;
-        bool open = false;
-        if (const auto colon = name.find(':'); colon != std::string::npos) {
-            std::string rest = name.substr(colon + 1);
-            name.resize(colon);
-            if (const auto second = rest.find(':'); second != std::string::npos) {
-                open = rest.substr(second + 1) == "open";
-                rest.resize(second);
-            }
-            id = std::atoi(rest.c_str());
-        }
-        UIBase* ui = UIManager::Instance().GetUI(name);
-        if (!ui) {
-            eng::Log::Error("skyhop: --open: there is no screen \"" + name + "\"");
-            return;
-        }
-        const bool platform = id >= 200;
-        const ItemInfo* row =
-            platform ? PlatformForm::GetPlatformInfoByID(id) : RoleForm::GetRoleInfoByID(id);
-        if (name == "UIGiftBox") {
-            const UIParams params(platform, id ? id : 102);
-            ui->Init(&params);
-        } else if (name == "UIItemDetail" && row) {
-            const UIParams params(platform ? ShopItemType::Platform : ShopItemType::Role, row);
-            ui->Init(&params);
-        } else if (name == "UIMoneyDetail") {
-            const UIParams params(platform ? BoxType::Platform : BoxType::Role,
-                                  platform ? ShopItemType::Platform : ShopItemType::Role);
-            ui->Init(&params);
-        } else if (name == "UINewRecord") {
-            const UIParams params(id ? id : 120);
-            ui->Init(&params);
-        } else if (name == "UIRoleShop" || name == "UIPlatformShop") {
-            lobby->DisAppear();
-            ui->Init(nullptr);
-        }
-        ui->Appear(true);
-        if (name == "UITip") {
-            tip = dynamic_cast<UITip*>(ui);
-            if (tip) tip->Show("video not ready", TipType::Middle);
-        }
-        if (open) ui->InvokeHandler("OnBtnOpenBox");
-    }
-
-private:
-    // "start:ACTION" acts once the run is under way (a second into it, so pickups are in view):
-    // countdown holds the countdown on its first number; run holds the run a moment later;
-    // autojump starts an auto-jump and holds it; fail ends the run by a fall (the revive offer);
-    // pass ends it at the finish (the reward dial).
-    void RunAction() {
-        if (action.empty()) return;
-        eng::Time& time = *eng::svc().time;
-        if (action == "countdown") {
-            UIMain* hud = GameManager::instance ? GameManager::instance->uIMain.get() : nullptr;
-            eng::Component* countDown = hud ? hud->CountDown.get() : nullptr;
-            if (countDown && countDown->node().activeInHierarchy()) {
-                time.SetTimeScale(0.0f);
-                action.clear();
-            }
-            return;
-        }
-        GameManager* gm = GameManager::instance;
-        if (holdAfter > 0.0f) {
-            // Held still, so the picture does not depend on how fast this machine draws.
-            if ((holdAfter -= time.deltaTime()) <= 0.0f) {
-                time.SetTimeScale(0.0f);
-                action.clear();
-            }
-            return;
-        }
-        if (!gm || !gm->gameIsStarted || gm->isGameOver) return;
-        if ((inRun += time.deltaTime()) < 1.0f) return;
-        if (action == "run" || action == "autojump") {
-            if (action == "autojump") gm->StartAutoJump();
-            holdAfter = 0.6f;
-            return;
-        }
-        if (action == "fail") {
-            // A fresh player is past the ad-free first runs, so the revive is offered.
-            Util::SetPlayTimes(std::max(Util::GetPlayTimes(), GameHelper::NoAdsTimes));
-            gm->lastEndCause = RunEndCause::Fell;
-            gm->GameOver();
-        }
-        if (action == "pass") gm->SuccessRace();
-        action.clear();
-    }
-
-    std::string action;
-    float inRun = 0.0f;
-    float holdAfter = 0.0f;
-    float waited = 0.0f;
-    bool done = false;
-    UITip* tip = nullptr;
-    bool starting = false;
-};
 
 }  // namespace
 
