@@ -42,8 +42,8 @@ def main() -> int:
     text_file = out / "characters.txt"
     text_file.write_text(characters(source), encoding="utf-8")
     for item in sys.argv[3:]:
-        name, _, spec = item.partition("=")
-        font, _, index = spec.partition("#")
+        name, _, path_and_index = item.partition("=")
+        font, _, index = path_and_index.partition("#")
         if not Path(font).is_file():
             print(f"subset_fonts: {font} is missing (install the fonts scripts/deps.sh lists)",
                   file=sys.stderr)
