@@ -1,6 +1,5 @@
 // skyhop in the browser: the same game as the window program, on WebGL 2 through SDL, with the
 // page's host script as its host and the saves in IndexedDB. The page (index.html) starts it.
-#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -9,6 +8,7 @@
 #include "app/window/screen_opener.h"
 #include "engine/audio/sdl/sdl_audio_service.h"
 #include "engine/core/log.h"
+#include "engine/core/number_text.h"
 #include "engine/core/services.h"
 #include "engine/image/png_codec.h"
 #include "engine/platform/application.h"
@@ -32,22 +32,17 @@ struct StartOptions {
     std::string openScreen;
 };
 
-bool Number(std::string_view text, int& out) {
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc{} && end == text.data() + text.size();
-}
-
 StartOptions ReadStartOptions(int argc, char** argv) {
     StartOptions start;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
         int value = 0;
-        if (arg == "--level" && hasValue && Number(argv[i + 1], value) && value >= 1) {
+        if (arg == "--level" && hasValue && eng::ParseWhole(argv[i + 1], value) && value >= 1) {
             start.level = value;
             ++i;
-        } else if (arg == "--lang" && hasValue && Number(argv[i + 1], value) && value >= 0 &&
-                   value <= 4) {
+        } else if (arg == "--lang" && hasValue && eng::ParseWhole(argv[i + 1], value) &&
+                   value >= 0 && value <= 4) {
             start.language = value;
             ++i;
         } else if (arg == "--open" && hasValue) {

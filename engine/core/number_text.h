@@ -3,10 +3,16 @@
 // libc++ has only the integer overloads). Same contract: no leading blanks or '+', no hex
 // without a prefix, "inf"/"nan" accepted, value untouched on failure or out of range.
 #include <charconv>
+#include <string_view>
 
 namespace eng {
 
 std::from_chars_result ParseDouble(const char* first, const char* last, double& value);
+
+// The whole of `text` as a number: false when it is empty, out of range or has anything after
+// the number; `value` is untouched then.
+bool ParseWhole(std::string_view text, int& value);
+bool ParseWhole(std::string_view text, double& value);
 
 namespace detail {
 // The fallback on strtod, built everywhere so it is tested against the standard one.

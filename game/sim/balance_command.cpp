@@ -32,16 +32,6 @@ namespace {
 
 constexpr std::string_view kName = "skyhop-sim balance";
 
-bool ParseInt(std::string_view text, int& out) {
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc{} && ptr == text.data() + text.size();
-}
-
-bool ParseDouble(std::string_view text, double& out) {
-    auto [ptr, ec] = eng::ParseDouble(text.data(), text.data() + text.size(), out);
-    return ec == std::errc{} && ptr == text.data() + text.size();
-}
-
 std::vector<std::string_view> Split(std::string_view text, char sep) {
     std::vector<std::string_view> parts;
     std::size_t start = 0;
@@ -58,9 +48,10 @@ bool ParseRange(std::string_view text, int minimum, std::vector<int>& out) {
     const auto dash = text.find('-');
     int lo = 0, hi = 0;
     if (dash == std::string_view::npos) {
-        if (!ParseInt(text, lo)) return false;
+        if (!eng::ParseWhole(text, lo)) return false;
         hi = lo;
-    } else if (!ParseInt(text.substr(0, dash), lo) || !ParseInt(text.substr(dash + 1), hi)) {
+    } else if (!eng::ParseWhole(text.substr(0, dash), lo) ||
+               !eng::ParseWhole(text.substr(dash + 1), hi)) {
         return false;
     }
     if (lo < minimum || hi < lo || hi - lo > 100000) return false;
@@ -477,10 +468,11 @@ std::optional<BalanceRun> ParseBalanceRun(std::string_view line, std::string* er
     r.result = f[4] == "passed" ? "passed" : std::string(f[5]);
     if (r.result != "passed" && r.result != "fell" && r.result != "thorns" && r.result != "timeout")
         return fail("unknown end cause \"" + std::string(f[5]) + "\"");
-    if (!ParseInt(f[0], r.level) || !ParseInt(f[2], r.seed) || !ParseInt(f[3], r.run) ||
-        !ParseInt(f[6], r.bounces) || !ParseInt(f[7], r.points) || !ParseInt(f[8], r.diamonds) ||
-        !ParseInt(f[9], r.revives) || !ParseInt(f[10], r.autoJumps) ||
-        !ParseDouble(f[11], r.endZ) || !ParseDouble(f[12], r.seconds))
+    if (!eng::ParseWhole(f[0], r.level) || !eng::ParseWhole(f[2], r.seed) ||
+        !eng::ParseWhole(f[3], r.run) || !eng::ParseWhole(f[6], r.bounces) ||
+        !eng::ParseWhole(f[7], r.points) || !eng::ParseWhole(f[8], r.diamonds) ||
+        !eng::ParseWhole(f[9], r.revives) || !eng::ParseWhole(f[10], r.autoJumps) ||
+        !eng::ParseWhole(f[11], r.endZ) || !eng::ParseWhole(f[12], r.seconds))
         return fail("a number field is not a number");
     r.hash = std::string(f[13]);
     return r;
@@ -704,13 +696,15 @@ int RunBalanceCommand(const std::vector<std::string>& args, const std::string& a
             }
         } else if (a == "--runs" || a == "--jobs") {
             int& n = a == "--runs" ? sweep.runs : sweep.jobs;
-            if (!ParseInt(v, n) || n < 1 || n > 1000)
+            if (!eng::ParseWhole(v, n) || n < 1 || n > 1000)
                 return Usage(err, a + " wants a whole number from 1 to 1000");
         } else if (a == "--shard") {
             const auto slash = v.find('/');
             int i1 = 0, n = 0;
-            if (slash == std::string::npos || !ParseInt(std::string_view(v).substr(0, slash), i1) ||
-                !ParseInt(std::string_view(v).substr(slash + 1), n) || n < 1 || i1 < 1 || i1 > n)
+            if (slash == std::string::npos ||
+                !eng::ParseWhole(std::string_view(v).substr(0, slash), i1) ||
+                !eng::ParseWhole(std::string_view(v).substr(slash + 1), n) || n < 1 || i1 < 1 ||
+                i1 > n)
                 return Usage(err, "--shard wants I/N with 1 <= I <= N, like 2/4");
             sweep.shard = i1 - 1;
             sweep.shards = n;
@@ -725,7 +719,7 @@ int RunBalanceCommand(const std::vector<std::string>& args, const std::string& a
             const auto eq = v.find('=');
             double value = 0.0;
             if (v.rfind("Global.", 0) != 0 || eq == std::string::npos ||
-                !ParseDouble(std::string_view(v).substr(eq + 1), value))
+                !eng::ParseWhole(std::string_view(v).substr(eq + 1), value))
                 return Usage(
                     err, "--set wants Global.KEY=NUMBER, like Global.Role_Speed_Max=12, not \"" +
                              v + "\"");
