@@ -1,5 +1,6 @@
 // skyhop: the game in a window (SDL + OpenGL ES 3.0). Also writes screenshots for the
 // picture checks and prints start-up and frame figures with --frames.
+#include <SDL.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -15,12 +16,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
-#include "app/window/ad_overlay.h"
 #include "app/window/screen_opener.h"
 #include "app/window/showcase.h"
 #include "engine/audio/sdl/sdl_audio_service.h"
+#include "engine/core/clock.h"
 #include "engine/core/log.h"
+#include "engine/core/number_text.h"
 #include "engine/core/program_log.h"
 #include "engine/core/screen.h"
 #include "engine/core/services.h"
@@ -43,10 +47,15 @@
 #include "game/data/util.h"
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/ui_main.h"
+#include "game/host/ad_overlay.h"
 #include "game/level/game_helper.h"
 #include "game/scene/game_boot.h"
 #include "game/scene/game_registration.h"
 #include "game/shop/box_type.h"
+#include "game/sim/run_watch.h"
+#include "game/sim/session_command.h"
+#include "game/sim/tape.h"
+#include "game/sim/tape_deck.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_tip.h"
@@ -61,6 +70,7 @@ void Usage() {
         "usage: skyhop [--showcase] [--size WxH] [--frames N] [--screenshot FILE]\n"
         "              [--seed S] [--fps N] [--data-dir D] [--memory] [--ads SETTINGS]\n"
         "              [--level N] [--lang 0-4] [--open SCREEN] [--verbose]\n"
+        "              [--record TAPE | --replay TAPE] [--click T:X,Y ...]\n"
         "  --showcase         the renderer's showcase scene instead of the game\n"
         "  --scene PATH       another scene template under the assets (Showcase = --showcase)\n"
         "  --data-dir D       keep the player's data in D (default: the user's data folder)\n"
@@ -81,6 +91,13 @@ void Usage() {
         "  --screenshot FILE  write the last frame drawn as a PNG\n"
         "  --seed S           seed of the random source (default: from the machine)\n"
         "  --fps N            target frame rate; 0 = as fast as possible (default 60)\n"
+        "  --record TAPE      put the next run on a tape (the store, the seed, each frame's\n"
+        "                     time and pointer); written, and the window closed, once the run\n"
+        "                     is back in the lobby. skyhop-sim replay TAPE plays it again\n"
+        "  --replay TAPE      show a tape: its store (nothing is saved), its seed and its\n"
+        "                     pointer; closes when the tape ends and says if the run matched\n"
+        "  --click T:X,Y      press and release the left button at window point X,Y once the\n"
+        "                     game has run T seconds (repeatable; scripted runs)\n"
         "  F11 toggles full screen. Test keys: D +100 diamonds, P pass the level,\n"
         "  F fail the run, A watch the ad to the end, C close the ad, X fail the next ad.\n");
 }
@@ -89,6 +106,55 @@ bool ParseNumber(std::string_view text, long& out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc{} && ptr == end && out >= 0;
+}
+
+// A scripted press and release of the left button.
+struct Click {
+    double at = 0.0;  // game seconds (real time) since the start
+    float x = 0.0f, y = 0.0f;
+};
+
+// "T:X,Y" with T in seconds and X,Y in window points.
+std::optional<Click> ParseClick(std::string_view text) {
+    const std::size_t colon = text.find(':');
+    const std::size_t comma = text.find(',');
+    Click c;
+    double x = 0.0, y = 0.0;
+    if (colon == std::string_view::npos || comma == std::string_view::npos || comma < colon ||
+        !eng::ParseWhole(text.substr(0, colon), c.at) ||
+        !eng::ParseWhole(text.substr(colon + 1, comma - colon - 1), x) ||
+        !eng::ParseWhole(text.substr(comma + 1), y) || !(c.at >= 0.0) || !(x >= 0.0) ||
+        !(y >= 0.0) || x > 16384.0 || y > 16384.0)
+        return std::nullopt;
+    c.x = static_cast<float>(x);
+    c.y = static_cast<float>(y);
+    return c;
+}
+
+// Both halves at once, as a quick click can arrive: the input keeps them a frame apart.
+void PushClick(const Click& c) {
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = static_cast<int>(c.x);
+        e.button.y = static_cast<int>(c.y);
+        if (SDL_PushEvent(&e) < 0) eng::Log::Warning(eng::Cat("skyhop: --click: ", SDL_GetError()));
+    }
+}
+
+std::optional<Tape> LoadTape(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "skyhop: --replay: cannot read %s\n", file.c_str());
+        return std::nullopt;
+    }
+    std::string error;
+    std::optional<Tape> tape = ReadTape(in, &error);
+    if (!tape) std::fprintf(stderr, "skyhop: --replay: %s: %s\n", file.c_str(), error.c_str());
+    return tape;
 }
 
 bool ParseSize(std::string_view text, int& w, int& h) {
@@ -161,6 +227,9 @@ int main(int argc, char** argv) {
     long level = 0;
     long language = -1;
     std::string dataDir, adsText, openScreen;
+    std::filesystem::path recordFile, replayFile;
+    std::vector<Click> clicks;
+    bool sizeGiven = false;
     bool memory = false;
     bool verbose = false;
     eng::SdlBackendOptions window;
@@ -200,7 +269,20 @@ int main(int argc, char** argv) {
             verbose = true;
         } else if (arg == "--start") {
             openScreen = "start";
+        } else if ((arg == "--record" || arg == "--replay") && hasValue) {
+            (arg == "--record" ? recordFile : replayFile) = argv[++i];
+        } else if (arg == "--click" && hasValue) {
+            const auto click = ParseClick(argv[++i]);
+            if (!click) {
+                std::fprintf(stderr,
+                             "skyhop: --click wants SECONDS:X,Y with X,Y in window points "
+                             "(e.g. 0.6:225,606), got \"%s\"\n",
+                             argv[i]);
+                return 2;
+            }
+            clicks.push_back(*click);
         } else if (arg == "--size" && hasValue) {
+            sizeGiven = true;
             if (!ParseSize(argv[++i], window.width, window.height)) {
                 std::fprintf(stderr,
                              "skyhop: --size wants WIDTHxHEIGHT in points, 64 to 16384 each "
@@ -226,7 +308,8 @@ int main(int argc, char** argv) {
             const bool wantsValue = arg == "--scene" || arg == "--size" || arg == "--frames" ||
                                     arg == "--screenshot" || arg == "--seed" || arg == "--fps" ||
                                     arg == "--level" || arg == "--lang" || arg == "--data-dir" ||
-                                    arg == "--ads" || arg == "--open";
+                                    arg == "--ads" || arg == "--open" || arg == "--record" ||
+                                    arg == "--replay" || arg == "--click";
             std::fprintf(stderr, "skyhop: %s \"%s\"\n",
                          wantsValue ? "missing value after" : "unknown argument", argv[i]);
             Usage();
@@ -242,6 +325,34 @@ int main(int argc, char** argv) {
     if (scenePath.empty()) scenePath = "Game";
     const bool showcase = IsShowcaseName(scenePath);
     const bool game = scenePath == "Game";
+    const bool recording = !recordFile.empty();
+    std::optional<Tape> replay;
+    if (recording || !replayFile.empty()) {
+        const char* clash = !recordFile.empty() && !replayFile.empty() ? "--record and --replay"
+                            : !game               ? "a scene other than the game"
+                            : !openScreen.empty() ? "--open (it presses for the player)"
+                                                  : nullptr;
+        if (!clash && !replayFile.empty() &&
+            (level > 0 || language >= 0 || !dataDir.empty() || !adsText.empty() || seed != 0))
+            clash = "--level, --lang, --data-dir, --ads or --seed (the tape holds them)";
+        if (clash) {
+            std::fprintf(stderr, "skyhop: a tape does not go with %s\n", clash);
+            return 2;
+        }
+    }
+    if (!replayFile.empty()) {
+        replay = LoadTape(replayFile);
+        if (!replay) return 2;
+        seed = replay->seed;
+        adsText = replay->ads;
+        memory = true;  // the tape's store, and nothing of the player's
+        if (!sizeGiven) {
+            window.width = replay->width;
+            window.height = replay->height;
+        }
+    }
+    std::sort(clicks.begin(), clicks.end(),
+              [](const Click& a, const Click& b) { return a.at < b.at; });
     // The showcase and --memory save nothing; the game keeps the player's data on disk.
     const bool keeps = !showcase && !memory;
     const std::filesystem::path prefsFile = keeps ? eng::SqlitePrefStore::DefaultPath(dataDir) : "";
@@ -259,11 +370,16 @@ int main(int argc, char** argv) {
     if (!adsText.empty()) {
         const auto parsed = eng::ParseSimulatedHostOptions(adsText, ads);
         if (!parsed.ok()) {
-            std::fprintf(stderr, "skyhop: --ads: %s\n", parsed.error.c_str());
+            std::fprintf(stderr, "skyhop: %s: %s\n", replay ? "the tape's ads" : "--ads",
+                         parsed.error.c_str());
             return 2;
         }
         ads = parsed.options;
     }
+    // A tape's clock moves with the frames it holds, not with the machine's.
+    eng::FixedClock* tapeClock = nullptr;
+    eng::DateTime clockStart = eng::SystemClock().Now();
+    if (replay && !replay->clock.empty()) clockStart = *eng::DateTime::ParseIso8601(replay->clock);
 
     eng::AppOptions options;
     options.assetRoot = assets;
@@ -276,13 +392,22 @@ int main(int argc, char** argv) {
     auto ownedHost = std::make_unique<eng::SimulatedHost>(ads);
     eng::SimulatedHost* host = ownedHost.get();
     options.host = std::move(ownedHost);
-    eng::Application app(std::move(options), std::move(backend));
+    if (recording || replay) {
+        auto clock = std::make_unique<eng::FixedClock>(clockStart);
+        tapeClock = clock.get();
+        options.clock = std::move(clock);
+    }
+    auto ownedDeck = std::make_unique<TapeDeck>(std::move(backend));
+    TapeDeck& deck = *ownedDeck;
+    if (tapeClock) deck.PinClock(tapeClock, clockStart);
+    eng::Application app(std::move(options), std::move(ownedDeck));
     eng::Services& svc = app.services();
     svc.resources->SetTextureDecoder(&eng::PngCodec::LoadTextureFile);
     if (fps != -2) svc.screen->targetFrameRate = fps == 0 ? -1 : static_cast<int>(fps);
     GameBoot boot(app);
     AdOverlay::Register();
 
+    Tape tape;
     if (showcase) {
         BuildShowcase(*svc.scene);
     } else {
@@ -290,6 +415,17 @@ int main(int argc, char** argv) {
         if (language >= 0) {
             svc.prefs->SetInt("LanguageType", static_cast<int>(language));
             svc.prefs->SetInt("LanguageInit", 1);
+        }
+        if (replay && replay->prefsAtStart) RestorePrefs(*svc.prefs, replay->prefs);
+        if (recording) {
+            tape.seed = app.seed();
+            tape.ads = adsText;
+            tape.level = svc.prefs->GetInt("ENDLESS_LEVEL", 1);
+            tape.prefs = StoredPrefsJson(*svc.prefs);
+            tape.prefsAtStart = true;
+            tape.clock = clockStart.ToIso8601(false);
+            tape.overlay = true;
+            deck.Record(&tape);
         }
         const bool loaded = game ? boot.LoadGameScene() : LoadScene(scenePath);
         if (!loaded) {
@@ -302,14 +438,19 @@ int main(int argc, char** argv) {
             svc.scene->DontDestroyOnLoad(n);
             n->AddComponent<ScreenOpener>()->screen = openScreen;
         }
-        if (eng::Node* overlay = eng::Templates::Instantiate(AdOverlay::kTemplate)) {
-            svc.scene->DontDestroyOnLoad(overlay);
-            if (auto* page = overlay->GetComponent<AdOverlay>()) page->host = host;
-        }
+        if (replay && !replay->prefsAtStart) RestorePrefs(*svc.prefs, replay->prefs);
+        // A tape made headless had no pages over the game, so its replay has none either.
+        if (!replay || replay->overlay) AdOverlay::ShowOver(*svc.scene, *host);
+        if (replay) deck.Replay(&*replay);
     }
     // Keys for trying things by hand.
-    sdl.onKey = [host](std::string_view key) {
+    sdl.onKey = [host, tapes = recording || replay](std::string_view key) {
         GameManager* gm = GameManager::instance;
+        if (tapes) {
+            if (key == "D" || key == "P" || key == "F" || key == "A" || key == "C" || key == "X")
+                eng::Log::Warning("skyhop: the test keys are off while a tape records or plays");
+            return;
+        }
         if (key == "D" && gm) {
             gm->diamond += 100;
             Util::SetDiamond(gm->diamond);
@@ -332,12 +473,68 @@ int main(int argc, char** argv) {
     const auto loopStart = SteadyClock::now();
     const double cpuStart = CpuSeconds(RUSAGE_SELF);
     const double mainCpuStart = CpuSeconds(RUSAGE_THREAD);
-    const long ran = app.Run(frames);
+    // A run watched from the lobby back to the lobby, as the headless sessions watch it.
+    std::optional<RunWatch> watch;
+    if (game && (recording || replay)) watch.emplace();
+    std::size_t nextClick = 0;
+    bool runOver = false;
+    long ran = 0;
+    while (frames < 0 || ran < frames) {
+        while (nextClick < clicks.size() &&
+               clicks[nextClick].at <= svc.time->realtimeSinceStartup())
+            PushClick(clicks[nextClick++]);
+        if (watch && watch->Look()) {
+            runOver = true;
+            break;
+        }
+        if (replay && deck.framesLeft() == 0) break;
+        if (replay) {
+            // At the tape's pace, not the screen's: each frame shows when it happened.
+            svc.screen->targetFrameRate = -1;
+            std::this_thread::sleep_until(
+                loopStart + std::chrono::duration_cast<SteadyClock::duration>(
+                                std::chrono::duration<double>(deck.steps().seconds())));
+        }
+        ++ran;
+        const bool going = app.Frame();
+        if (watch) watch->Stepped(deck.lastStep());
+        if (!going) break;
+    }
     const double wall = std::chrono::duration<double>(SteadyClock::now() - loopStart).count();
     const double cpu = CpuSeconds(RUSAGE_SELF) - cpuStart;
     const double mainCpu = CpuSeconds(RUSAGE_THREAD) - mainCpuStart;
 
     int status = 0;
+    if (watch && runOver) {
+        const RunReport report = watch->Finish(false);
+        std::printf("skyhop: %s %s\n", recording ? "recorded" : "replayed",
+                    report.ToJson().c_str());
+        if (recording) {
+            tape.end = eng::OrderedJson::parse(report.ToJson());
+            std::ofstream file(recordFile, std::ios::binary | std::ios::trunc);
+            WriteTape(tape, file);
+            file.close();
+            if (!file) {
+                std::fprintf(stderr, "skyhop: cannot write the tape %s\n", recordFile.c_str());
+                status = 1;
+            }
+        } else if (const std::string expected = replay->end["hash"].get<std::string>();
+                   report.hash != expected) {
+            std::fprintf(stderr, "skyhop: %s: the run's hash %s differs from the tape's %s\n",
+                         replayFile.c_str(), report.hash.c_str(), expected.c_str());
+            status = 1;
+        }
+    } else if (watch && (frames < 0 || ran < frames)) {
+        std::fprintf(stderr, "skyhop: %s\n",
+                     recording ? "the window closed before the run was back in the lobby; no "
+                                 "tape written"
+                               : "the tape ended before the run did");
+        status = 1;
+    } else if (watch) {
+        std::fprintf(stderr, "skyhop: --frames %ld ran out before the run was back in the lobby\n",
+                     frames);
+        status = recording ? 1 : 0;
+    }
     if (!screenshot.empty() && !sdl.screenshotWritten()) {
         std::fprintf(stderr, "skyhop: the screenshot %s was not written (see the log above)\n",
                      screenshot.c_str());

@@ -5,10 +5,12 @@
 #include <ostream>
 #include <sstream>
 
+#include "engine/platform/application.h"
 #include "engine/prefs/pref_store.h"
 #include "game/sim/play_session.h"
 #include "game/sim/session_command.h"
 #include "game/sim/tape.h"
+#include "game/sim/tape_deck.h"
 
 namespace {
 
@@ -27,21 +29,6 @@ std::string RunLine(long index, const RunReport& r) {
          << " bounces, " << r.points << " points, " << r.diamonds << " diamonds, " << r.revives
          << " revives; stored level " << r.finalLevel << "; hash " << r.hash;
     return line.str();
-}
-
-// Puts back what `session` printed as the store ({"keys": ..., "records": ...}).
-void RestorePrefs(eng::PrefStore& store, const eng::OrderedJson& prefs) {
-    if (prefs.contains("keys") && prefs["keys"].is_object())
-        for (const auto& [key, value] : prefs["keys"].items()) {
-            if (value.is_number_integer()) {
-                store.SetInt(key, value.get<int>());
-            } else if (value.is_string()) {
-                store.SetString(key, value.get<std::string>());
-            }
-        }
-    if (prefs.contains("records") && prefs["records"].is_object())
-        for (const auto& [key, value] : prefs["records"].items())
-            store.SetString(key, value.is_string() ? value.get<std::string>() : value.dump());
 }
 
 }  // namespace
@@ -122,6 +109,7 @@ int RunPlayCommand(const std::vector<std::string>& args, const std::string& asse
         tape.bot = std::string(BotKindName(*bot));
         tape.level = session.prefs().GetInt("ENDLESS_LEVEL", 1);
         tape.prefs = StoredPrefsJson(session.prefs());
+        tape.clock = session.now().ToIso8601(false);
         session.Record(&tape);
     }
     Bot player(*bot, static_cast<std::uint32_t>(seed) * 2654435761u + 1u);
@@ -187,8 +175,16 @@ int RunReplayCommand(const std::vector<std::string>& args, const std::string& as
         return 2;
     }
     options.ads = ads.options;
+    if (!tape->clock.empty()) options.clock = eng::DateTime::ParseIso8601(tape->clock);
+    options.width = tape->width;
+    options.height = tape->height;
+    options.adPages = tape->overlay;
+    if (tape->prefsAtStart)
+        options.beforeGame = [&tape](eng::Application& app) {
+            RestorePrefs(*app.services().prefs, tape->prefs);
+        };
     PlaySession session(options);
-    RestorePrefs(session.prefs(), tape->prefs);
+    if (!tape->prefsAtStart) RestorePrefs(session.prefs(), tape->prefs);
     session.prefs().Save();
     session.Replay(&*tape);
     Bot nobody(BotKind::Idle, 0);

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "engine/core/check.h"
 #include "engine/core/clock.h"
 #include "engine/core/json.h"
 #include "engine/core/log.h"
@@ -24,9 +25,11 @@
 #include "game/data/player_local_data.h"
 #include "game/data/util.h"
 #include "game/gameplay/game_manager.h"
+#include "game/host/ad_overlay.h"
 #include "game/scene/game_boot.h"
 #include "game/screens/ui_passed_reward.h"
 #include "game/sim/tape.h"
+#include "game/sim/tape_deck.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_manager.h"
 
@@ -64,31 +67,7 @@ private:
     eng::PrefStore& mInner;
 };
 
-// FNV-1a over the bytes of `value`.
-template <typename T>
-void Mix(std::uint64_t& hash, const T& value) {
-    unsigned char bytes[sizeof(T)];
-    std::memcpy(bytes, &value, sizeof(T));
-    for (unsigned char b : bytes) hash = (hash ^ b) * 1099511628211ull;
-}
-
-int StoredLevel() { return eng::svc().prefs ? eng::svc().prefs->GetInt("ENDLESS_LEVEL", 1) : 0; }
-
 }  // namespace
-
-std::string RunReport::ToJson() const {
-    eng::OrderedJson j;
-    j["level"] = level;
-    j["result"] = result;
-    j["bounces"] = bounces;
-    j["points"] = points;
-    j["diamonds"] = diamonds;
-    j["revives"] = revives;
-    j["finalLevel"] = finalLevel;
-    j["seconds"] = std::round(seconds * 10.0) / 10.0;
-    j["hash"] = hash;
-    return j.dump();
-}
 
 void PlaySession::PaintSmallIcons(eng::Application& app) {
     static constexpr std::string_view kIcons = "Texture2D/UIIcon/";
@@ -121,6 +100,9 @@ bool PlaySession::PrepareDataDir(const std::filesystem::path& dir, std::string& 
 }
 
 PlaySession::PlaySession(Options options) : mOptions(std::move(options)) {
+    SKY_CHECK(++sLive == 1, "PlaySession: a second session while another is alive",
+              "end the first one before making the next: the game's state is process-wide, "
+              "so two at once play each other's scenes");
     mClockBase = mOptions.clock ? *mOptions.clock : eng::SystemClock().Now();
     Launch();
 }
@@ -129,6 +111,7 @@ PlaySession::~PlaySession() {
     mBoot.reset();
     mApp.reset();
     GameBoot::ResetProcessState();
+    --sLive;
 }
 
 void PlaySession::Launch() {
@@ -154,27 +137,29 @@ void PlaySession::Launch() {
     auto host = std::make_unique<eng::SimulatedHost>(ads);
     mHost = host.get();
     app.host = std::move(host);
-    auto backend = std::make_unique<eng::HeadlessBackend>(720, 1280);
-    backend->SetInputScript([this](eng::Input& input, long) {
-        if (mReplay) {
-            if (mReplayAt >= mReplay->frames.size()) return;
-            const TapeFrame& f = mReplay->frames[mReplayAt++];
-            if (f.set) input.SetPointer(eng::Input::kMouseId, {f.x, f.y}, f.down);
-            return;
-        }
-        mUi.Apply(input);
-        if (mRecording) {
-            const UiDriver::Written w = mUi.lastWritten();
-            mRecording->frames.push_back({kStep, w.set, w.at.x, w.at.y, w.down});
-        }
-    });
-    mApp = std::make_unique<eng::Application>(std::move(app), std::move(backend));
+    auto headless = std::make_unique<eng::HeadlessBackend>(mOptions.width, mOptions.height);
+    headless->SetInputScript([this](eng::Input& input, long) { mUi.Apply(input); });
+    auto deck = std::make_unique<TapeDeck>(std::move(headless));
+    mDeck = deck.get();
+    mDeck->PinClock(mClock, mClockBase);
+    if (mRecording) mDeck->Record(mRecording);
+    mApp = std::make_unique<eng::Application>(std::move(app), std::move(deck));
     if (mOptions.beforeGame) mOptions.beforeGame(*mApp);
     mBoot = std::make_unique<GameBoot>(*mApp);
-    mFramesSinceLaunch = 0;
     mTop = nullptr;
     mTopSeconds = 0.0;
     if (!mBoot->LoadGameScene()) eng::Log::Error("PlaySession: the game scene did not load");
+    if (mOptions.adPages) AdOverlay::ShowOver(*mApp->services().scene, *mHost);
+}
+
+void PlaySession::Record(Tape* tape) {
+    mRecording = tape;
+    mDeck->Record(tape);
+}
+
+void PlaySession::Replay(const Tape* tape) {
+    mReplay = tape;
+    mDeck->Replay(tape);
 }
 
 void PlaySession::Relaunch(double days) {
@@ -187,9 +172,7 @@ void PlaySession::Relaunch(double days) {
 
 eng::PrefStore& PlaySession::prefs() { return *mApp->services().prefs; }
 GameManager* PlaySession::game() const { return GameManager::instance; }
-eng::DateTime PlaySession::now() const {
-    return mClockBase.AddSeconds(static_cast<double>(mFramesSinceLaunch) * kStep);
-}
+eng::DateTime PlaySession::now() const { return mDeck->now(); }
 
 void PlaySession::Frame(Bot* bot) {
     GameManager* gm = game();
@@ -207,8 +190,6 @@ void PlaySession::Frame(Bot* bot) {
     } else if (!mUi.busy()) {
         mUi.Release();
     }
-    ++mFramesSinceLaunch;
-    mClock->Set(now());
     mApp->Frame();
     const UIBase* top = UiDriver::TopScreen();
     if (top != mTop) {
@@ -254,7 +235,7 @@ bool PlaySession::RunUntil(const std::function<bool()>& done, double seconds) {
     return done();
 }
 
-bool PlaySession::HandleScreen(UIBase& screen, Bot& bot, bool& revived) {
+bool PlaySession::HandleScreen(UIBase& screen, Bot& bot) {
     const std::string& name = screen.node().name();
     // True while the press is made or still being answered.
     auto press = [&](std::string_view handler) {
@@ -264,9 +245,7 @@ bool PlaySession::HandleScreen(UIBase& screen, Bot& bot, bool& revived) {
     if (name == "UIRevive") {
         // Every bot takes the video when it can; a second fall in the run cannot be revived, and
         // a video that never pays is given up for the ending.
-        const Press video = PressOnce(screen, "OnBtnRevive");
-        if (video == Press::Done) revived = true;
-        return video != Press::Unavailable || press("OnBtnRestart");
+        return PressOnce(screen, "OnBtnRevive") != Press::Unavailable || press("OnBtnRestart");
     }
     if (name == "UIPassedReward") {
         if (bot.WantsBonusVideo() && press("OnBtnVideo")) return true;
@@ -286,86 +265,20 @@ std::optional<RunReport> PlaySession::PlayRun(Bot& bot, std::string* error) {
         if (error) *error = std::move(why);
         return std::nullopt;
     };
-    RunReport report;
-    report.level = StoredLevel();
-    // The lobby's own gifts before the start are not the run's.
-    int diamondsBefore = Util::GetDiamond();
-    bool started = false, ended = false, revivePending = false, autoJumping = false;
-    const UIBase* lastTop = nullptr;
-    float lastTarget = -1.0f;
+    RunWatch watch;
     const long maxFrames = std::lround(mOptions.maxRunSeconds / kStep);
     double stuck = 0.0;
     bool capped = true;
-    std::uint64_t hash = 14695981039346656037ull;  // the ball's path, the score, the draws
-    long i = 0;
-    for (; i < maxFrames; ++i) {
+    for (long i = 0; i < maxFrames; ++i) {
         GameManager* gm = game();
         if (!gm) return fail("the game scene has no controller");
-        const bool running = gm->gameIsStarted && !gm->isGameOver;
-        if (running) {
-            if (!started) diamondsBefore = Util::GetDiamond();
-            started = true;
-            ended = false;  // a revive carries the run on
-            report.result.clear();
-            if (revivePending) {
-                ++report.revives;
-                revivePending = false;
-            }
-            if (gm->posZTarget != lastTarget && gm->forwardTween().IsActive()) {
-                if (gm->posZTarget > lastTarget) ++report.bounces;
-                lastTarget = gm->posZTarget;
-            }
-            report.points = std::max(report.points, gm->point);
-            if (const eng::Node* carrier = gm->playerParent.get()) {
-                Mix(hash, carrier->position().x);
-                Mix(hash, carrier->position().z);
-            }
-            const bool autoJump = GameManager::mAutoJumpSteps > 0;
-            if (autoJump && !autoJumping) ++report.autoJumps;
-            autoJumping = autoJump;
-        } else if (started && gm->isGameOver) {
-            const eng::Node* carrier = gm->playerParent.get();
-            if (!ended) {
-                report.endSeconds = static_cast<double>(i) * kStep;
-                report.endZ = carrier ? carrier->position().z : 0.0f;
-            }
-            if (!ended && gm->lastEndCause != RunEndCause::Passed) {
-                const auto drop = Bot::DropPoint(*gm);
-                eng::Log::Info(
-                    eng::Cat("PlaySession: the run ended (", static_cast<int>(gm->lastEndCause),
-                             ") at z ", carrier ? carrier->position().z : 0.0f, ", x ",
-                             carrier ? carrier->position().x : 0.0f, "; drop point ",
-                             drop ? *drop : -99.0f, "; auto-jump steps ",
-                             GameManager::mAutoJumpSteps, ", shield steps ", gm->mShieldSteps));
-            }
-            ended = true;
-            report.points = std::max(report.points, gm->point);
-            switch (gm->lastEndCause) {
-                case RunEndCause::Passed:
-                    report.result = "passed";
-                    break;
-                case RunEndCause::Thorns:
-                    report.result = "thorns";
-                    break;
-                case RunEndCause::Fell:
-                    report.result = "fell";
-                    break;
-                case RunEndCause::None:
-                    break;
-            }
-        }
-        UIBase* top = UiDriver::TopScreen();
-        if (auto* reward = dynamic_cast<UIPassedReward*>(top)) report.bonus = reward->mStartCount;
-        if (top != lastTop) {
-            if (top) report.screens.push_back(top->node().name());
-            lastTop = top;
-        }
-        const bool lobby = top && top->node().name() == UIManager::kLobbyScreen &&
-                           gm->gameState == GameState::lobby;
-        if (lobby && ended) {
+        if (watch.Look()) {
             capped = false;
             break;
         }
+        const bool running = watch.running();
+        UIBase* top = watch.top();
+        const bool lobby = watch.lobby();
         // After a revive the HUD's continue button starts the countdown again.
         eng::Node* carryOn = gm->mStartGameButton.get();
         if (mReplay) {
@@ -380,11 +293,9 @@ std::optional<RunReport> PlaySession::PlayRun(Bot& bot, std::string* error) {
                 stuck += kStep;
             }
         } else if (!running && !mUi.busy() && top && mTopSeconds >= kReadSeconds) {
-            bool revived = false;
-            if (lobby && !started) {
+            if (lobby && !watch.started()) {
                 if (PressOnce(*top, "OnBtnStart") == Press::Unavailable) stuck += kStep;
-            } else if (!lobby && HandleScreen(*top, bot, revived)) {
-                if (revived) revivePending = true;
+            } else if (!lobby && HandleScreen(*top, bot)) {
                 stuck = 0.0;
             } else {
                 stuck += kStep;
@@ -393,28 +304,16 @@ std::optional<RunReport> PlaySession::PlayRun(Bot& bot, std::string* error) {
                 return fail("stuck on " + top->node().name() +
                             " for 30 s: no control the bot can press");
         }
-        if (mReplay && mReplayAt >= mReplay->frames.size())
+        if (mReplay && mDeck->framesLeft() == 0)
             return fail("the tape ends before the run does (" +
                         std::to_string(mReplay->frames.size()) + " frames)");
         Frame(running && !mReplay ? &bot : nullptr);
+        watch.Stepped(mDeck->lastStep());
     }
-    if (!started) {
+    if (!watch.started()) {
         const UIBase* top = UiDriver::TopScreen();
         return fail("the run never started; on top: " +
                     (top ? top->node().name() : std::string("no screen")));
     }
-    // Not back in the lobby within the cap, wherever the run stood: the game kept the bot.
-    if (capped) report.result = "timeout";
-    if (report.result.empty()) report.result = "fell";
-    report.seconds = static_cast<double>(i) * kStep;
-    Mix(hash, report.points);
-    Mix(hash, report.bounces);
-    for (char c : report.result) Mix(hash, c);
-    if (const eng::Random* random = eng::svc().random) Mix(hash, random->digest());
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-    report.hash = hex;
-    report.diamonds = Util::GetDiamond() - diamondsBefore;
-    report.finalLevel = StoredLevel();
-    return report;
+    return watch.Finish(capped);
 }

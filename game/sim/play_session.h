@@ -14,6 +14,7 @@
 #include "engine/core/date_time.h"
 #include "engine/host/simulated_host.h"
 #include "game/sim/bot.h"
+#include "game/sim/run_watch.h"
 #include "game/sim/ui_driver.h"
 
 namespace eng {
@@ -23,29 +24,9 @@ class PrefStore;
 }  // namespace eng
 class GameBoot;
 class GameManager;
+class TapeDeck;
 class UIBase;
 struct Tape;
-
-struct RunReport {
-    int level = 0;       // stored level when the run started
-    std::string result;  // "passed", "fell", "thorns" (or "timeout")
-    int bounces = 0;
-    int points = 0;
-    int diamonds = 0;  // stored balance back in the lobby minus at the start of the run
-    int revives = 0;
-    int finalLevel = 0;       // stored level afterwards
-    int autoJumps = 0;        // auto-jumps started
-    float endZ = 0.0f;        // where the ball was when the run ended
-    double seconds = 0.0;     // game seconds from the lobby back to the lobby
-    double endSeconds = 0.0;  // game seconds into the run when the ball's run ended
-    // 16 hex digits over the ball's path, the score and the random draws: equal runs, equal hash.
-    std::string hash;
-    // Not printed: what tests look for along the way.
-    std::vector<std::string> screens;  // every screen that came on top, in order
-    int bonus = 0;                     // what the level's reward screen last said it pays
-
-    std::string ToJson() const;
-};
 
 class PlaySession {
 public:
@@ -56,6 +37,9 @@ public:
         eng::SimulatedHostOptions ads;       // the host stand-in
         std::optional<eng::DateTime> clock;  // pinned local time that moves with the frames
         double maxRunSeconds = 900.0;        // game seconds before a run counts as stuck
+        int width = 720, height = 1280;      // the screen in pixels
+        // The window's ad pages over the game, as a tape made in the window was played.
+        bool adPages = false;
         // Runs at every launch once the application exists, before the game registers its
         // types and pictures: a test installs its stand-ins here (they come first).
         std::function<void(eng::Application&)> beforeGame;
@@ -92,13 +76,11 @@ public:
     // Game seconds the top shown screen has been on top (0 on the frame it came up).
     double TopScreenSeconds() const { return mTopSeconds; }
     // From the next frame on, every frame's pointer goes onto `tape` (which must outlive it).
-    void Record(Tape* tape) { mRecording = tape; }
-    // From the next frame on, the pointer comes from `tape` frame by frame instead of the driver
-    // or a bot, and PlayRun presses nothing; a run that outlasts the tape fails.
-    void Replay(const Tape* tape) {
-        mReplay = tape;
-        mReplayAt = 0;
-    }
+    void Record(Tape* tape);
+    // From the next frame on, the time steps and the pointer come from `tape` frame by frame
+    // instead of the driver or a bot, and PlayRun presses nothing; a run that outlasts the tape
+    // fails.
+    void Replay(const Tape* tape);
     // A full-screen ad is over the game: nothing under it can be tapped.
     bool adShowing() const;
 
@@ -106,12 +88,13 @@ private:
     void Launch();
     // Taps what a player taps on `screen` to carry on; false when the bot has no rule for it or
     // every control it would press is spent.
-    bool HandleScreen(UIBase& screen, Bot& bot, bool& revived);
+    bool HandleScreen(UIBase& screen, Bot& bot);
     enum class Press { Done, Waiting, Unavailable };
     // One press of `handler` per showing of the top screen: again only when the control is still
     // there after kRetrySeconds without an ad, and at most kMaxTries times.
     Press PressOnce(UIBase& screen, std::string_view handler);
 
+    static inline int sLive = 0;  // sessions alive in this process
     Options mOptions;
     std::unique_ptr<eng::PrefStore>
         mMemory;  // the store without a data folder; outlives relaunches
@@ -119,16 +102,14 @@ private:
     std::unique_ptr<GameBoot> mBoot;
     eng::SimulatedHost* mHost = nullptr;
     eng::FixedClock* mClock = nullptr;
-    eng::DateTime mClockBase;  // what the clock read at launch
-    long mFramesSinceLaunch = 0;
+    eng::DateTime mClockBase;   // what the clock read at launch
+    TapeDeck* mDeck = nullptr;  // the application's backend
     UiDriver mUi;
     // The top screen and how long it has been on top: the bot waits for its opening.
     const UIBase* mTop = nullptr;
     double mTopSeconds = 0.0;
     std::map<std::string, int, std::less<>> mTries;  // presses per handler on this showing of mTop
-    double mQuietSeconds = 0.0;
+    double mQuietSeconds = 0.0;  // game seconds since the last press with no ad over the game
     Tape* mRecording = nullptr;
     const Tape* mReplay = nullptr;
-    std::size_t mReplayAt =
-        0;  // the tape's next frame  // game seconds since the last press with no ad over the game
 };

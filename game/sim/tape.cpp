@@ -6,6 +6,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "engine/core/date_time.h"
 #include "engine/core/log.h"
 #include "engine/core/number_text.h"
 
@@ -36,12 +37,18 @@ void WriteTape(const Tape& tape, std::ostream& out) {
     head["bot"] = tape.bot;
     head["level"] = tape.level;
     head["prefs"] = tape.prefs;
+    head["prefsAt"] = tape.prefsAtStart ? "start" : "scene";
+    if (!tape.clock.empty()) head["clock"] = tape.clock;
+    head["screen"] = {tape.width, tape.height};
+    head["overlay"] = tape.overlay;
     out << head.dump() << "\n";
     char line[96];
     for (const TapeFrame& f : tape.frames) {
         if (f.set)
             std::snprintf(line, sizeof line, "f %.17g %.9g %.9g %d\n", f.dt, f.x, f.y,
-                          f.down ? 1 : 0);
+                          f.canceled ? 2
+                          : f.down   ? 1
+                                     : 0);
         else
             std::snprintf(line, sizeof line, "f %.17g\n", f.dt);
         out << line;
@@ -91,6 +98,34 @@ std::optional<Tape> ReadTape(std::istream& in, std::string* error) {
     tape.bot =
         head.contains("bot") && head["bot"].is_string() ? head["bot"].get<std::string>() : "";
     tape.prefs = head["prefs"];
+    if (head.contains("prefsAt")) {
+        const auto& at = head["prefsAt"];
+        if (at != "start" && at != "scene") return fail("prefsAt is \"start\" or \"scene\"");
+        tape.prefsAtStart = at == "start";
+    }
+    if (head.contains("clock")) {
+        const auto& clock = head["clock"];
+        const auto when = clock.is_string() ? eng::DateTime::ParseIso8601(clock.get<std::string>())
+                                            : std::nullopt;
+        if (!when || !when->IsValid())
+            return fail("the clock wants a local date-time like \"2026-12-25T10:00:00\"");
+        tape.clock = clock.get<std::string>();
+    }
+    if (head.contains("screen")) {
+        const auto& size = head["screen"];
+        auto side = [&](int i) {
+            return size[i].is_number_integer() && size[i].get<int>() >= 64 &&
+                   size[i].get<int>() <= 16384;
+        };
+        if (!size.is_array() || size.size() != 2 || !side(0) || !side(1))
+            return fail("the screen wants [width, height] in pixels, 64 to 16384 each");
+        tape.width = size[0].get<int>();
+        tape.height = size[1].get<int>();
+    }
+    if (head.contains("overlay")) {
+        if (!head["overlay"].is_boolean()) return fail("overlay is true or false");
+        tape.overlay = head["overlay"].get<bool>();
+    }
     while (std::getline(in, line)) {
         ++number;
         if (line.rfind("end ", 0) == 0) {
@@ -108,11 +143,12 @@ std::optional<Tape> ReadTape(std::istream& in, std::string* error) {
         if (tag != "f" || !Number(std::string_view(dt), f.dt) || !std::isfinite(f.dt) ||
             f.dt < 0.0 || f.dt > 1.0 || !extra.empty() ||
             (set && (!Number(std::string_view(x), f.x) || !Number(std::string_view(y), f.y) ||
-                     (down != "0" && down != "1"))))
-            return fail("a frame is \"f DT\" or \"f DT X Y 0|1\" with DT from 0 to 1 s, not \"" +
+                     (down != "0" && down != "1" && down != "2"))))
+            return fail("a frame is \"f DT\" or \"f DT X Y 0|1|2\" with DT from 0 to 1 s, not \"" +
                         line.substr(0, 60) + "\"");
         f.set = set;
         f.down = down == "1";
+        f.canceled = down == "2";
         tape.frames.push_back(f);
     }
     return fail("the tape ends without its end line (cut short?)");

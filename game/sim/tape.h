@@ -4,10 +4,16 @@
 // end the run's line with its hash.
 //
 //   skyhop-tape 1
-//   {"game":1,"seed":3,"ads":"...","bot":"perfect","level":5,"prefs":{"keys":{},"records":{}}}
+//   {"game":1,"seed":3,"ads":"...","bot":"perfect","level":5,"prefs":{"keys":{},"records":{}},
+//    "clock":"2026-12-25T10:00:00","screen":[720,1280],"prefsAt":"scene","overlay":false}
 //   f DT            a frame with no change to the pointer
-//   f DT X Y D      a frame that set the pointer at pixel X,Y, down (1) or up (0)
+//   f DT X Y D      a frame that left the pointer at pixel X,Y, down (1), up (0) or taken away
+//                   while down (2: the window lost focus)
 //   end {"level":5,...,"hash":"..."}
+//
+// "clock", "screen", "prefsAt" and "overlay" may be missing (tapes made before them): the replay
+// then reads the machine's clock, plays on 720 x 1280, restores the store once the game scene is
+// up and shows no ad pages.
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
@@ -21,6 +27,7 @@ struct TapeFrame {
     bool set = false;  // the pointer was written this frame
     float x = 0.0f, y = 0.0f;
     bool down = false;
+    bool canceled = false;  // taken away while down: a release that taps nothing
 };
 
 struct Tape {
@@ -32,6 +39,12 @@ struct Tape {
     std::string bot;  // who played it (for people: the replay needs no bot)
     int level = 0;
     eng::OrderedJson prefs;  // {"keys": ..., "records": ...} as `session` prints them
+    // Where the stored values go: into the store the game starts on (the window's player), or
+    // over a fresh one once the game scene is up (the headless sessions set them there).
+    bool prefsAtStart = false;
+    std::string clock;  // local time at the first frame (ISO 8601, no offset); empty: unknown
+    int width = 720, height = 1280;  // the screen in pixels at the first frame
+    bool overlay = false;            // the window's ad pages were over the game
     std::vector<TapeFrame> frames;
     eng::OrderedJson end;  // the run's JSON line; its "hash" is what a replay must match
 };

@@ -9,8 +9,12 @@
 
 #include "engine/core/json.h"
 #include "engine/core/log.h"
+#include "engine/prefs/pref_store.h"
 #include "game/sim/balance_command.h"
 #include "game/sim/play_command.h"
+#include "game/sim/play_session.h"
+#include "game/sim/session_command.h"
+#include "game/sim/tape.h"
 
 namespace fs = std::filesystem;
 
@@ -86,6 +90,53 @@ TEST(Replay, ATapeReplaysToItsHashAndAnEditedOneDoesNot) {
     EXPECT_EQ(RunReplayCommand({tape.string()}, SKYHOP_ASSET_DIR, none, damaged), 2);
     EXPECT_NE(damaged.str().find("line 2"), std::string::npos) << damaged.str();
     fs::remove(tape);
+}
+
+TEST(Replay, ARevivedRunReplaysToTheSameLine) {
+    // The revive is the game's count, not the bot's presses, which a replay has none of.
+    eng::Log::SetPrintLevel(eng::LogLevel::Error);
+    const std::string ads = "fill=1,load=0.2s,video=1s,ad=1s,open=0.5s,splash=0.5s";
+    Tape tape;
+    std::string played;
+    {
+        PlaySession::Options o;
+        o.assetRoot = SKYHOP_ASSET_DIR;
+        o.seed = 7;
+        o.ads = eng::ParseSimulatedHostOptions(ads).options;
+        o.clock = eng::DateTime(2025, 9, 1, 10, 0, 0);
+        PlaySession session(o);
+        // A returning player past the ad-free runs: a fall offers the revive video.
+        for (auto [key, value] : {std::pair{"_TUTORIAL", 1},
+                                  {"FirstPlay", 1},
+                                  {"ENDLESS_LEVEL", 15},
+                                  {"_PLAYTIMES", 3},
+                                  {"LanguageInit", 1}})
+            session.prefs().SetInt(key, value);
+        session.prefs().SetString("LastEveryDayTime", session.now().ToStoredText());
+        tape.seed = o.seed;
+        tape.ads = ads;
+        tape.clock = session.now().ToIso8601(false);
+        tape.prefs = StoredPrefsJson(session.prefs());
+        session.Record(&tape);
+        Bot idle(BotKind::Idle, 1);
+        std::string error;
+        const auto run = session.PlayRun(idle, &error);
+        ASSERT_TRUE(run) << error;
+        ASSERT_EQ(run->revives, 1);
+        played = run->ToJson();
+        tape.end = eng::OrderedJson::parse(played);
+    }
+    const fs::path file =
+        fs::temp_directory_path() / ("skyhop-revive-" + std::to_string(::getpid()));
+    {
+        std::ofstream out(file);
+        WriteTape(tape, out);
+    }
+    std::ostringstream replayed, why;
+    EXPECT_EQ(RunReplayCommand({file.string(), "--json"}, SKYHOP_ASSET_DIR, replayed, why), 0)
+        << why.str();
+    EXPECT_EQ(replayed.str(), played + "\n");
+    fs::remove(file);
 }
 
 TEST(BalanceSweep, ShardsMergedAreTheWholeSweep) {

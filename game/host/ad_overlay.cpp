@@ -1,9 +1,11 @@
-#include "app/window/ad_overlay.h"
+#include "game/host/ad_overlay.h"
 
+#include "engine/core/log.h"
 #include "engine/core/services.h"
 #include "engine/host/simulated_host.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/templates.h"
 #include "engine/scene/type_registry.h"
 
 void AdOverlay::Register() {
@@ -13,6 +15,19 @@ void AdOverlay::Register() {
         .Field("mCaption", &AdOverlay::mCaption)
         .Field("mWatch", &AdOverlay::mWatch)
         .Field("mClose", &AdOverlay::mClose);
+}
+
+AdOverlay* AdOverlay::ShowOver(eng::Scene& scene, eng::SimulatedHost& host) {
+    Register();
+    eng::Node* overlay = eng::Templates::Instantiate(kTemplate);
+    AdOverlay* page = overlay ? overlay->GetComponent<AdOverlay>() : nullptr;
+    if (!page) {
+        eng::Log::Error(eng::Cat("AdOverlay: no ad pages: ", kTemplate, " did not make one"));
+        return nullptr;
+    }
+    scene.DontDestroyOnLoad(overlay);
+    page->host = &host;
+    return page;
 }
 
 void AdOverlay::OnAwake() {

@@ -8,8 +8,9 @@
 #include "engine/ui/text.h"
 
 namespace eng {
+class Scene;
 class SimulatedHost;
-}
+}  // namespace eng
 
 class AdOverlay : public eng::Component {
 public:
@@ -21,6 +22,9 @@ public:
     eng::SimulatedHost* host = nullptr;  // set by the program
 
     static void Register();
+    // The pages over everything in `scene`, for every scene after it too, showing `host`'s;
+    // null (logged) when the template is missing.
+    static AdOverlay* ShowOver(eng::Scene& scene, eng::SimulatedHost& host);
     void OnAwake() override;
     void OnUpdate() override;
 
