@@ -1,9 +1,11 @@
 #include "game/sim/balance_command.h"
 
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <new>
 #include <ostream>
 #include <sstream>
 #include <thread>
@@ -95,6 +98,7 @@ bool PlayCase(const Case& c, const Sweep& sweep, const std::string& assetRoot,
     options.seed = static_cast<std::uint32_t>(c.seed);
     options.ads = sweep.ads;
     options.beforeGame = [&sweep](eng::Application& app) {
+        PlaySession::SharePictures(app);
         PlaySession::PaintSmallIcons(app);
         if (sweep.levelTable && app.services().resources)
             app.services().resources->OverrideText(std::string(LevelForm::kPath),
@@ -231,18 +235,40 @@ int Play(const Sweep& sweep, const std::string& assetRoot, std::ostream& out, st
     const std::vector<Case> cases = Cases(sweep);
     const std::size_t total = cases.size() * static_cast<std::size_t>(sweep.runs);
     const int jobs = std::max(1, std::min<int>(sweep.jobs, static_cast<int>(cases.size())));
-    // Each job plays every jobs-th case into its own part file, a row per line as it goes.
+    // The jobs take the next case from one shared counter, the longest first (a perfect bot on
+    // a late level plays minutes), so none is left with a long one at the end while the others
+    // wait. Each job writes its own part file, a row per line as it goes.
+    std::vector<std::size_t> order(cases.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    auto effort = [](const Case& c) {
+        const int bot = c.bot == BotKind::Perfect ? 2 : c.bot == BotKind::Sloppy ? 1 : 0;
+        return std::pair(bot, c.level);
+    };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return effort(cases[a]) > effort(cases[b]);
+    });
+    static_assert(std::atomic<std::size_t>::is_always_lock_free, "shared between processes");
+    void* shared = mmap(nullptr, sizeof(std::atomic<std::size_t>), PROT_READ | PROT_WRITE,
+                        MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) {
+        err << kName << ": cannot share the list of cases between jobs\n";
+        return 1;
+    }
+    auto* next = new (shared) std::atomic<std::size_t>(0);
+    struct Unmap {
+        void* at;
+        ~Unmap() { munmap(at, sizeof(std::atomic<std::size_t>)); }
+    } unmap{shared};
     std::vector<fs::path> parts;
     std::vector<pid_t> children;
     for (int j = 0; j < jobs; ++j)
         parts.push_back(sweep.out / (".part-" + std::to_string(j) + ".csv"));
     auto playJob = [&](int j) {
         std::ofstream part(parts[static_cast<std::size_t>(j)], std::ios::trunc);
-        for (std::size_t i = static_cast<std::size_t>(j); i < cases.size();
-             i += static_cast<std::size_t>(jobs)) {
+        for (std::size_t at = next->fetch_add(1); at < cases.size(); at = next->fetch_add(1)) {
             std::vector<BalanceRun> rows;
             std::string error;
-            const bool ok = PlayCase(cases[i], sweep, assetRoot, rows, error);
+            const bool ok = PlayCase(cases[order[at]], sweep, assetRoot, rows, error);
             for (const BalanceRun& r : rows) part << BalanceRunCsv(r) << "\n";
             part.flush();
             if (!ok) {

@@ -84,6 +84,32 @@ void PlaySession::PaintSmallIcons(eng::Application& app) {
     });
 }
 
+void PlaySession::SharePictures(eng::Application& app) {
+    eng::Resources* resources = app.services().resources;
+    if (!resources) return;
+    // Headless, nothing uploads or changes a texture, so what one launch painted serves the
+    // next. Registered before the game's painters, this sees every path first: on a miss it
+    // asks the resources again with itself stood aside, which reaches the painter that owns
+    // the path, and keeps the picture. Bounded, as score texts come in thousands.
+    static constexpr std::size_t kMaxBytes = std::size_t{96} << 20;
+    static std::map<std::string, std::shared_ptr<eng::Texture>, std::less<>> kept;
+    static std::size_t keptBytes = 0;
+    static bool asking = false;
+    resources->AddTextureGenerator("", [resources](std::string_view path) {
+        if (auto it = kept.find(path); it != kept.end()) return it->second;
+        std::shared_ptr<eng::Texture> made;
+        if (asking) return made;
+        asking = true;
+        made = resources->LoadTexture(path);
+        asking = false;
+        if (made && keptBytes + made->rgba.size() <= kMaxBytes) {
+            keptBytes += made->rgba.size();
+            kept.emplace(std::string(path), made);
+        }
+        return made;
+    });
+}
+
 bool PlaySession::PrepareDataDir(const std::filesystem::path& dir, std::string& why) {
     std::error_code ec;
     if (std::filesystem::is_directory(dir, ec)) return true;

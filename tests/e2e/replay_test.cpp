@@ -152,6 +152,9 @@ TEST(BalanceSweep, ShardsMergedAreTheWholeSweep) {
         EXPECT_EQ(RunBalanceCommand(args, SKYHOP_ASSET_DIR, out, err), 0) << err.str();
     };
     sweep({"--jobs", "2"}, root / "whole");
+    // One job plays both cases, the second on what the first left in the process (its painted
+    // pictures): the same rows as two processes of one case each.
+    sweep({"--jobs", "1"}, root / "one");
     sweep({"--shard", "1/2"}, root / "a");
     sweep({"--shard", "2/2"}, root / "b");
     std::ostringstream out, err;
@@ -163,6 +166,7 @@ TEST(BalanceSweep, ShardsMergedAreTheWholeSweep) {
     const std::string whole = Slurp(root / "whole" / "runs.csv");
     EXPECT_EQ(std::count(whole.begin(), whole.end(), '\n'), 3) << whole;  // the header and 2 runs
     EXPECT_EQ(Slurp(root / "merged" / "runs.csv"), whole);
+    EXPECT_EQ(Slurp(root / "one" / "runs.csv"), whole);
     EXPECT_EQ(Slurp(root / "merged" / "levels.csv"), Slurp(root / "whole" / "levels.csv"));
     EXPECT_NE(Slurp(root / "whole" / "report.html").find("<svg"), std::string::npos);
     EXPECT_NE(Slurp(root / "a" / "runs.csv").find("3,idle,2"), std::string::npos);
