@@ -96,8 +96,8 @@ void Usage() {
         "                     is back in the lobby. skyhop-sim replay TAPE plays it again\n"
         "  --replay TAPE      show a tape: its store (nothing is saved), its seed and its\n"
         "                     pointer; closes when the tape ends and says if the run matched\n"
-        "  --click T:X,Y      press and release the left button at window point X,Y once the\n"
-        "                     game has run T seconds (repeatable; scripted runs)\n"
+        "  --click T:X,Y      press and release the left button at window point X,Y once T\n"
+        "                     seconds of game time have passed (repeatable; scripted runs)\n"
         "  F11 toggles full screen. Test keys: D +100 diamonds, P pass the level,\n"
         "  F fail the run, A watch the ad to the end, C close the ad, X fail the next ad.\n");
 }
@@ -110,7 +110,7 @@ bool ParseNumber(std::string_view text, long& out) {
 
 // A scripted press and release of the left button.
 struct Click {
-    double at = 0.0;  // game seconds (real time) since the start
+    double at = 0.0;  // game seconds since the start, unscaled: slow frames do not hurry it
     float x = 0.0f, y = 0.0f;
 };
 
@@ -481,7 +481,7 @@ int main(int argc, char** argv) {
     long ran = 0;
     while (frames < 0 || ran < frames) {
         while (nextClick < clicks.size() &&
-               clicks[nextClick].at <= svc.time->realtimeSinceStartup())
+               clicks[nextClick].at <= svc.time->unscaledTime())
             PushClick(clicks[nextClick++]);
         if (watch && watch->Look()) {
             runOver = true;

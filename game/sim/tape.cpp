@@ -13,6 +13,9 @@
 namespace {
 
 constexpr std::string_view kMagic = "skyhop-tape ";
+// A window's frame lasts as long as the machine stalls it (a slow first frame, a dragged
+// window); longer than an hour is no frame.
+constexpr double kMaxStep = 3600.0;
 
 bool Number(std::string_view text, int& out) { return eng::ParseWhole(text, out); }
 
@@ -141,11 +144,12 @@ std::optional<Tape> ReadTape(std::istream& in, std::string* error) {
         TapeFrame f;
         const bool set = !x.empty();
         if (tag != "f" || !Number(std::string_view(dt), f.dt) || !std::isfinite(f.dt) ||
-            f.dt < 0.0 || f.dt > 1.0 || !extra.empty() ||
+            f.dt < 0.0 || f.dt > kMaxStep || !extra.empty() ||
             (set && (!Number(std::string_view(x), f.x) || !Number(std::string_view(y), f.y) ||
                      (down != "0" && down != "1" && down != "2"))))
-            return fail("a frame is \"f DT\" or \"f DT X Y 0|1|2\" with DT from 0 to 1 s, not \"" +
-                        line.substr(0, 60) + "\"");
+            return fail(
+                "a frame is \"f DT\" or \"f DT X Y 0|1|2\" with DT from 0 to 3600 s, not \"" +
+                line.substr(0, 60) + "\"");
         f.set = set;
         f.down = down == "1";
         f.canceled = down == "2";

@@ -20,10 +20,12 @@ for kv in "_TUTORIAL 1" "FirstPlay 1" "LanguageInit 1" "_BESTSCORE 100" "ENDLESS
     "$sim" prefs set ${kv%% *} "${kv#* }" --data-dir "$store" >/dev/null
 done
 
-# START sits at 225,606 of a 450x800 window; the second click is for a lobby not yet taking taps.
+# START sits at 225,606 of a 450x800 window; the later clicks are for a lobby not yet taking
+# taps (they land in the run otherwise, where a tap is the player's too). The frames cap only
+# keeps a missed start from waiting for ever.
 xvfb-run -a -s "-screen 0 1280x1024x24" "$skyhop" --data-dir "$store" --size 450x800 \
-    --record "$dir/run.tape" --ads splash=0 --fps 0 --click 0.6:225,606 --click 1.2:225,606 \
-    >"$dir/window.txt"
+    --record "$dir/run.tape" --ads splash=0 --fps 0 --frames 3000 \
+    --click 0.7:225,606 --click 1.4:225,606 --click 2.1:225,606 >"$dir/window.txt" || true
 recorded=$(sed -n 's/^skyhop: recorded //p' "$dir/window.txt")
 [[ -n $recorded ]] || { echo "tape_check: the window recorded no run:"; cat "$dir/window.txt"; exit 1; }
 

@@ -96,7 +96,7 @@ TEST(Tapes, DamagedForeignOrNewerTapesAreRefusedWithTheReason) {
         {"skyhop-tape 1\n" + head + "\nf 0.016\nf 0.016 1 2\n" + end, "line 4: a frame is"},
         {"skyhop-tape 1\n" + head + "\nf 0.016 1 2 7\n" + end, "line 3: a frame is"},
         {"skyhop-tape 1\n" + head + "\nf nan\n" + end, "a frame is"},
-        {"skyhop-tape 1\n" + head + "\nf 5\n" + end, "a frame is"},
+        {"skyhop-tape 1\n" + head + "\nf 5000\n" + end, "a frame is"},
         {"skyhop-tape 1\n" + head + "\nf 0.016 1 2 1 9\n" + end, "a frame is"},
         {"skyhop-tape 1\n" + head + "\nf 0.016\nf 0.01",
          "line 4: the tape ends without its end line"},
