@@ -4,6 +4,7 @@
 #include <new>
 #include <utility>
 
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/core/services.h"
 #include "engine/scene/component.h"
@@ -70,11 +71,10 @@ void Routine::promise_type::unhandled_exception() {
 
 namespace {
 void Suspend(coroutine_handle<> h, int kind, float amount) {
-    if (RoutineScheduler* s = svc().routines) {
+    RoutineScheduler* s = svc().routines;
+    if (SKY_CHECK(s, "a routine waited with no routine scheduler in svc(); it will never resume",
+                  "the Application sets svc().routines; a test installs a RoutineScheduler"))
         s->SuspendCurrent(h, kind, amount);
-    } else {
-        Log::Error("a routine waited with no routine scheduler running; it will never resume");
-    }
 }
 }  // namespace
 
@@ -230,10 +230,9 @@ void RoutineScheduler::Update(float deltaTime, float unscaledDeltaTime) {
 // Component's routine helpers live here so the scene library needs no routine knowledge.
 RoutineHandle Component::StartRoutine(Routine routine) {
     RoutineScheduler* s = svc().routines;
-    if (!s) {
-        Log::Error(Cat("StartRoutine on ", typeName(), " with no routine scheduler running"));
+    if (!SKY_CHECK(s, Cat("StartRoutine on ", typeName(), ": no routine scheduler in svc()"),
+                   "the Application sets svc().routines; a test installs a RoutineScheduler"))
         return {};
-    }
     if (!mNode || !mNode->activeInHierarchy()) {
         Log::Warning(Cat("StartRoutine on inactive node ", mNode ? mNode->Path() : std::string("?"),
                          ": the routine is not started (activate the node first)"));
