@@ -97,6 +97,18 @@ float GameHelper::GetRoleSpeed(float flag) {
     return L::zDistance / v * 0.5f;
 }
 
+GameHelper::ShrinkRule GameHelper::GetShrinkRule() {
+    switch (GetLevelState()) {
+        case LevelSate::ModeOne:
+            break;
+        case LevelSate::ModeTwo:
+            return {GlobalForm::Platform_LessenScale_2, GlobalForm::Platform_Scale_Min_2};
+        case LevelSate::ModeThree:
+            return {GlobalForm::Platform_LessenScale_3, GlobalForm::Platform_Scale_Min_3};
+    }
+    return {GlobalForm::Platform_LessenScale_1, GlobalForm::Platform_Scale_Min_1};
+}
+
 float GameHelper::GetXOffMin() {
     return std::max(GlobalForm::Platform_X_Value_Min,
                     GlobalForm::Platform_X_Left_Offset_Min +
