@@ -480,8 +480,7 @@ int main(int argc, char** argv) {
     bool runOver = false;
     long ran = 0;
     while (frames < 0 || ran < frames) {
-        while (nextClick < clicks.size() &&
-               clicks[nextClick].at <= svc.time->unscaledTime())
+        while (nextClick < clicks.size() && clicks[nextClick].at <= svc.time->unscaledTime())
             PushClick(clicks[nextClick++]);
         if (watch && watch->Look()) {
             runOver = true;
