@@ -38,7 +38,8 @@ struct Tape {
     std::string ads;  // the simulated host's settings, as --ads takes them
     std::string bot;  // who played it (for people: the replay needs no bot)
     int level = 0;
-    eng::OrderedJson prefs;  // {"keys": ..., "records": ...} as `session` prints them
+    // {"keys": ..., "records": ...} as `session` prints them
+    eng::OrderedJson prefs = eng::OrderedJson::object();
     // Where the stored values go: into the store the game starts on (the window's player), or
     // over a fresh one once the game scene is up (the headless sessions set them there).
     bool prefsAtStart = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/clock.h"
+#include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/platform/headless_backend.h"
 #include "engine/prefs/pref_store.h"
@@ -29,6 +30,7 @@ void TapeDeck::PinClock(eng::FixedClock* clock, eng::DateTime base) {
 void TapeDeck::Record(Tape* tape) {
     mRecording = tape;
     mRecordingStarted = false;
+    mWarnedResize = false;
 }
 
 void TapeDeck::Replay(const Tape* tape) {
@@ -75,6 +77,16 @@ bool TapeDeck::PollEvents(eng::Input& input, eng::Screen& screen) {
             mRecordingStarted = true;
             mRecording->width = screen.width();
             mRecording->height = screen.height();
+        } else if (!mWarnedResize && !screen.resolutionSet() &&
+                   (screen.width() != mRecording->width || screen.height() != mRecording->height)) {
+            // The game's own lowering of its resolution replays; a window dragged to another
+            // size does not.
+            mWarnedResize = true;
+            eng::Log::Warning(eng::Cat("TapeDeck: the screen went from ", mRecording->width, "x",
+                                       mRecording->height, " to ", screen.width(), "x",
+                                       screen.height(),
+                                       " while recording; the tape keeps the first size, so its "
+                                       "replay may go another way"));
         }
         TapeFrame f;
         f.canceled = std::any_of(input.touches().begin(), input.touches().end(), [](auto& t) {

@@ -68,6 +68,7 @@ private:
     eng::DateTime mBase;
     Tape* mRecording = nullptr;
     bool mRecordingStarted = false;
+    bool mWarnedResize = false;
     glm::vec2 mLastAt{0.0f};  // the pointer as the last recorded frame left it
     bool mLastDown = false;
     const Tape* mReplay = nullptr;
