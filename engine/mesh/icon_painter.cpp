@@ -210,6 +210,8 @@ std::shared_ptr<Texture> PaintIcon(const Node& root, const IconOptions& options)
                    {},
                    glm::determinant(linear) < 0.0f,
                    0.0f};
+        // Patterns are painted when first wanted, here or by the renderer.
+        if (p.material->mainTexture) p.material->mainTexture->Pixels();
         p.view.reserve(p.mesh->vertices.size());
         p.normals.reserve(p.mesh->vertices.size());
         glm::vec3 sum(0.0f);

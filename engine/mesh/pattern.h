@@ -51,8 +51,8 @@ struct Pattern {
     std::shared_ptr<Texture> Paint(int size = kTextureSize) const;
 };
 
-// The texture a description names, painted once: equal descriptions share one texture.
-// Null (logged) when the description is not an object.
+// The texture a description names, painted when its pixels are first wanted: equal descriptions
+// share one texture. Null (logged) when the description is not an object.
 std::shared_ptr<Texture> PatternTexture(const Json& desc, std::string_view what);
 
 }  // namespace eng

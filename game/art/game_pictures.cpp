@@ -40,30 +40,52 @@ using Drawer = std::function<std::shared_ptr<eng::Texture>(eng::FontLibrary&)>;
 
 struct Fixed {
     std::string_view path;
+    glm::ivec2 size;  // what `draw` paints, so the picture is placed before it is painted
     Drawer draw;
     glm::vec4 border{0.0f};
 };
 
 const std::vector<Fixed>& FixedPictures() {
     static const std::vector<Fixed> table = {
-        {"Texture2D/UIMain/Countdown3", [](eng::FontLibrary& f) { return DrawCountdown(f, "3"); }},
-        {"Texture2D/UIMain/Countdown2", [](eng::FontLibrary& f) { return DrawCountdown(f, "2"); }},
-        {"Texture2D/UIMain/Countdown1", [](eng::FontLibrary& f) { return DrawCountdown(f, "1"); }},
+        {"Texture2D/UIMain/Countdown3",
+         {256, 256},
+         [](eng::FontLibrary& f) { return DrawCountdown(f, "3"); }},
+        {"Texture2D/UIMain/Countdown2",
+         {256, 256},
+         [](eng::FontLibrary& f) { return DrawCountdown(f, "2"); }},
+        {"Texture2D/UIMain/Countdown1",
+         {256, 256},
+         [](eng::FontLibrary& f) { return DrawCountdown(f, "1"); }},
         {"Texture2D/UIMain/CountdownGo",
+         {384, 256},
          [](eng::FontLibrary& f) { return DrawCountdown(f, "GO"); }},
-        {"Texture2D/UIMain/Star", [](eng::FontLibrary&) { return DrawStar(); }},
-        {"Texture2D/UIMain/Diamond", [](eng::FontLibrary&) { return DrawDiamond(); }},
-        {"Texture2D/UIMain/Box", [](eng::FontLibrary&) { return DrawGiftBox(); }},
-        {"Texture2D/UIMain/BoxLid", [](eng::FontLibrary&) { return DrawGiftBoxLid(); }},
-        {"Texture2D/Effect/box_di", [](eng::FontLibrary&) { return DrawGiftBox(false); }},
-        {"Texture2D/Effect/boxgai", [](eng::FontLibrary&) { return DrawGiftBoxLid(false); }},
-        {"Texture2D/Effect/box_di_green", [](eng::FontLibrary&) { return DrawGiftBox(true); }},
-        {"Texture2D/Effect/box_gai_green", [](eng::FontLibrary&) { return DrawGiftBoxLid(true); }},
-        {"Texture2D/Backdrop/Sky", [](eng::FontLibrary&) { return DrawSkyBackdrop(); }},
-        {"Texture2D/UI/Panel", [](eng::FontLibrary&) { return DrawPanel(); }, {32, 36, 32, 32}},
-        {"Texture2D/UI/Button", [](eng::FontLibrary&) { return DrawButton(); }, {40, 48, 40, 40}},
-        {"Texture2D/UI/Dot", [](eng::FontLibrary&) { return DrawDot(); }},
-        {"Texture2D/UI/Particle", [](eng::FontLibrary&) { return DrawParticle(); }},
+        {"Texture2D/UIMain/Star", {256, 256}, [](eng::FontLibrary&) { return DrawStar(); }},
+        {"Texture2D/UIMain/Diamond", {256, 256}, [](eng::FontLibrary&) { return DrawDiamond(); }},
+        {"Texture2D/UIMain/Box", {256, 256}, [](eng::FontLibrary&) { return DrawGiftBox(); }},
+        {"Texture2D/UIMain/BoxLid", {256, 192}, [](eng::FontLibrary&) { return DrawGiftBoxLid(); }},
+        {"Texture2D/Effect/box_di",
+         {256, 256},
+         [](eng::FontLibrary&) { return DrawGiftBox(false); }},
+        {"Texture2D/Effect/boxgai",
+         {256, 192},
+         [](eng::FontLibrary&) { return DrawGiftBoxLid(false); }},
+        {"Texture2D/Effect/box_di_green",
+         {256, 256},
+         [](eng::FontLibrary&) { return DrawGiftBox(true); }},
+        {"Texture2D/Effect/box_gai_green",
+         {256, 192},
+         [](eng::FontLibrary&) { return DrawGiftBoxLid(true); }},
+        {"Texture2D/Backdrop/Sky", {256, 512}, [](eng::FontLibrary&) { return DrawSkyBackdrop(); }},
+        {"Texture2D/UI/Panel",
+         {96, 96},
+         [](eng::FontLibrary&) { return DrawPanel(); },
+         {32, 36, 32, 32}},
+        {"Texture2D/UI/Button",
+         {128, 128},
+         [](eng::FontLibrary&) { return DrawButton(); },
+         {40, 48, 40, 40}},
+        {"Texture2D/UI/Dot", {64, 64}, [](eng::FontLibrary&) { return DrawDot(); }},
+        {"Texture2D/UI/Particle", {64, 64}, [](eng::FontLibrary&) { return DrawParticle(); }},
     };
     return table;
 }
@@ -92,6 +114,24 @@ private:
     std::optional<eng::Scene> mScratch;
 };
 
+// The icon of `model`, painted when first wanted. Null (logged) at once when the model file
+// is missing, as PaintModelIcon.
+std::shared_ptr<eng::Texture> DeferredModelIcon(eng::Resources& resources,
+                                                std::weak_ptr<bool> alive, std::string model) {
+    if (model.empty() || !resources.LoadTemplate(eng::Cat("Mesh/", model))) {
+        eng::Log::Warning(eng::Cat("pictures: no icon for \"", model, "\": model file Mesh/", model,
+                                   ".json not found under the asset root"));
+        return nullptr;
+    }
+    eng::Resources* res = &resources;
+    return eng::Texture::Deferred(
+        kIconSize, kIconSize,
+        [res, alive = std::move(alive),
+         model = std::move(model)]() -> std::shared_ptr<eng::Texture> {
+            return alive.expired() ? nullptr : PaintModelIcon(*res, model, kIconSize);
+        });
+}
+
 }  // namespace
 
 // ---- registration ----
@@ -99,25 +139,33 @@ private:
 void RegisterGamePictures(eng::Resources& resources, eng::FontLibrary& fonts) {
     eng::RegisterMeshTypes();
     eng::Resources* res = &resources;
-    // Painting an icon costs tens of milliseconds, and screens release theirs when they close,
-    // so painted icons are kept: a shop opened again draws at once (49 + 37 icons, ~22 MB).
+    // Pictures are painted when first drawn (or their pixels asked for), which may be after
+    // `resources` is gone for a texture someone kept: its painter then gives nothing.
+    auto alive = std::make_shared<bool>(true);
+    // Painting an icon costs milliseconds, and screens release theirs when they close, so
+    // icons once made are kept: a shop opened again draws at once.
     auto icons =
         std::make_shared<std::map<std::string, std::shared_ptr<eng::Texture>, std::less<>>>();
-    resources.AddTextureGenerator(std::string(kIconPrefix), [res, icons](std::string_view path) {
-        if (auto it = icons->find(path); it != icons->end()) return it->second;
-        auto icon = PaintModelIcon(*res, IconModel(path.substr(kIconPrefix.size())));
-        if (icon) icons->emplace(std::string(path), icon);
-        return icon;
-    });
+    resources.AddTextureGenerator(
+        std::string(kIconPrefix), [res, icons, alive](std::string_view path) {
+            if (auto it = icons->find(path); it != icons->end()) return it->second;
+            auto icon = DeferredModelIcon(*res, std::weak_ptr<bool>(alive),
+                                          IconModel(path.substr(kIconPrefix.size())));
+            if (icon) icons->emplace(std::string(path), icon);
+            return icon;
+        });
     // The resource cache cuts sprites with no border, so the sliced ones are cut here and held
     // by the generators: they stay cached, border and all, for as long as `resources` lives.
     auto pinned = std::make_shared<std::vector<std::shared_ptr<eng::Sprite>>>();
     for (const Fixed& f : FixedPictures()) {
         resources.AddTextureGenerator(
             std::string(f.path),
-            [&f, &fonts, pinned](std::string_view path) -> std::shared_ptr<eng::Texture> {
+            [&f, &fonts, pinned, alive](std::string_view path) -> std::shared_ptr<eng::Texture> {
                 if (path != f.path) return nullptr;  // a longer name under the same prefix
-                return f.draw(fonts);
+                std::weak_ptr<bool> live = alive;
+                return eng::Texture::Deferred(f.size.x, f.size.y, [&f, &fonts, live] {
+                    return live.expired() ? nullptr : f.draw(fonts);
+                });
             });
     }
     for (const Fixed& f : FixedPictures()) {

@@ -150,7 +150,9 @@ int main(int argc, char** argv) {
         const auto file = out / (name + ".png");
         std::error_code ec;
         std::filesystem::create_directories(file.parent_path(), ec);
-        if (!texture || !eng::PngCodec::WritePngFile(file, TextureToImage(*texture))) {
+        if (texture) texture->Pixels();
+        if (!texture || !texture->painted() ||
+            !eng::PngCodec::WritePngFile(file, TextureToImage(*texture))) {
             std::fprintf(stderr, "skyhop-pictures: %s not written\n", name.c_str());
             ++failed;
             continue;

@@ -57,8 +57,9 @@ void TextureCache::Destroy(GLuint id) {
     glDeleteTextures(1, &id);
 }
 
-bool TextureCache::Usable(const Texture& t) {
+bool TextureCache::Usable(Texture& t) {
     if (!mMaxSize) glGetIntegerv(GL_MAX_TEXTURE_SIZE, &mMaxSize);
+    t.Pixels();  // a picture drawn in code is painted when first drawn
     const std::size_t want = static_cast<std::size_t>(std::max(t.width, 0)) *
                              static_cast<std::size_t>(std::max(t.height, 0)) * 4;
     if (t.width <= 0 || t.height <= 0 || t.rgba.size() != want) {

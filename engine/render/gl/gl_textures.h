@@ -69,7 +69,7 @@ private:
         int nextY = 0;
     };
 
-    bool Usable(const Texture& t);
+    bool Usable(Texture& t);
     TextureRef Upload(Entry& e, const Texture& t, bool ui);
     bool PlaceInAtlas(int w, int h, int& page, int& x, int& y);
 
