@@ -210,7 +210,9 @@ std::shared_ptr<eng::Texture> PaintModelIcon(eng::Resources& resources, std::str
     ScratchScene scratch(resources);
     eng::Node* root = eng::Templates::InstantiateJson(*tree, nullptr, path);
     if (!root) return nullptr;
-    auto icon = eng::PaintIcon(*root, {.size = size});
+    // Icons are drawn about as large as they are painted, so 2x2 samples a pixel smooth the
+    // edges enough; small ones get more.
+    auto icon = eng::PaintIcon(*root, {.size = size, .supersample = size > 64 ? 2 : 3});
     if (!icon) eng::Log::Warning(eng::Cat("pictures: model ", path, " gave no icon"));
     return icon;
 }

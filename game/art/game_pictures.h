@@ -31,8 +31,8 @@ std::vector<std::string> GamePictureNames(const eng::Resources& resources);
 // pictures that do not slice.
 glm::vec4 GamePictureBorder(std::string_view path);
 
-// Side of the shop icons in pixels.
-inline constexpr int kIconSize = 256;
+// Side of the shop icons in pixels: about the size their cells are drawn at on a phone.
+inline constexpr int kIconSize = 128;
 
 // Shop icon of the model file "Mesh/<model>", `size` pixels square. The model is built in a
 // scratch scene of its own, so the running scene never sees it. Null (logged) when the model is
