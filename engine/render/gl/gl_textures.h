@@ -26,8 +26,9 @@ struct TextureRef {
 
 class TextureCache {
 public:
-    static constexpr int kAtlasPage = 2048;
-    static constexpr int kAtlasMaxSide = 512;  // larger pictures get a texture of their own
+    // A page is 4 MB: the lobby's pictures fit one, a shop's icons about another.
+    static constexpr int kAtlasPage = 1024;
+    static constexpr int kAtlasMaxSide = 256;  // larger pictures get a texture of their own
 
     TextureCache() = default;
     ~TextureCache();
