@@ -216,6 +216,7 @@ TextureRef TextureCache::ForUi(const std::shared_ptr<Texture>& texture) {
     }
     const TextureRef r = Upload(e, *texture, true);
     texture->gpuId = r.id;
+    texture->DropPixels();  // the GPU holds them; a picture drawn in code can paint them again
     return r;
 }
 
@@ -239,6 +240,7 @@ TextureRef TextureCache::ForScene(const std::shared_ptr<Texture>& texture) {
     }
     const TextureRef r = Upload(e, *texture, false);
     if (!texture->gpuId) texture->gpuId = r.id;
+    texture->DropPixels();
     return r;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// GPU copies of Textures: uploaded on first use, re-uploaded when Texture::version moves.
+// GPU copies of Textures: uploaded on first use, re-uploaded when Texture::version moves. The
+// CPU pixels of pictures that can paint themselves again are dropped once uploaded.
 // Small UI pictures share atlas pages so most sprites draw from one GL texture.
 #include <GLES3/gl3.h>
 
