@@ -6,7 +6,7 @@
 #              of a bare SDL2 + GLES 3 program (tools/bare_window) run in the same X server, and
 #              their ratio; the game's own RSS (the lobby's peak RSS minus the bare program's)
 #              and its texture memory, in the lobby and in the ball shop once it has filled, with
-#              the shop's longest frame.
+#              the main thread's longest frame (CPU time) while the shop fills.
 #   scripts/start_figures.sh BUILD_DIR [TRIES] [headless|window|all]
 # BUILD_DIR is a release build (cmake --build DIR). TRIES defaults to 7. Without a display the
 # window part runs under `xvfb-run -a` (llvmpipe).
@@ -100,7 +100,7 @@ if what in ("window", "all"):
         _, mb, out = run(game + ["--frames", "170", "--open", "UIRoleShop"])
         shop_mb.append(mb)
         shop_tex.append(number(r"([\d.]+) MB textures", out))
-        shop_long.append(number(r"longest frame after the first: ([\d.]+) ms", out))
+        shop_long.append(number(r"longest frame after the first: ([\d.]+) ms CPU", out))
     show("bare SDL2+GLES3: start to first presented frame", floor_ms, "ms")
     show("window: start to first presented frame", lobby_ms, "ms")
     print(f"{'window / bare (medians, mins)':46s} "
@@ -112,5 +112,5 @@ if what in ("window", "all"):
     show("game's own RSS, role shop (minus bare median)", [m - floor for m in shop_mb], "MB")
     show("texture memory, lobby", lobby_tex, "MB")
     show("texture memory, role shop", shop_tex, "MB")
-    show("role shop first open: longest frame", shop_long, "ms")
+    show("role shop first open: longest frame (main CPU)", shop_long, "ms")
 PY

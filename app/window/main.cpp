@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -100,6 +101,13 @@ bool ParseSize(std::string_view text, int& w, int& h) {
     w = static_cast<int>(lw);
     h = static_cast<int>(lh);
     return true;
+}
+
+// CPU time of the calling thread, to the nanosecond (getrusage counts in scheduler ticks).
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 double CpuSeconds(int who) {
@@ -302,17 +310,17 @@ int main(int argc, char** argv) {
     const auto loopStart = SteadyClock::now();
     const double cpuStart = CpuSeconds(RUSAGE_SELF);
     const double mainCpuStart = CpuSeconds(RUSAGE_THREAD);
-    // The loop of Application::Run, timing each frame: the longest after the first (which
-    // builds the scene) shows a stall, such as a shop painting its icons.
+    // The loop of Application::Run, timing the main thread's work in each frame (the pacer's
+    // sleep and the driver's own threads left out): the longest after the first, which builds
+    // the scene, shows a stall such as a shop painting its icons.
     long ran = 0;
     double longestMs = 0.0;
     long longestAt = 0;
     while (frames < 0 || ran < frames) {
-        const auto frameStart = SteadyClock::now();
+        const double frameStart = ThreadCpuMs();
         ++ran;
         const bool more = app.Frame();
-        const double ms =
-            std::chrono::duration<double, std::milli>(SteadyClock::now() - frameStart).count();
+        const double ms = ThreadCpuMs() - frameStart;
         if (ran > 1 && ms > longestMs) longestMs = ms, longestAt = ran;
         if (!more) break;
     }
@@ -336,8 +344,9 @@ int main(int argc, char** argv) {
             "%.2f ms CPU main thread, %.2f ms wall\n",
             cpu * perFrame, mainCpu * perFrame, wall * perFrame);
         if (longestAt > 0)
-            std::printf("skyhop: longest frame after the first: %.1f ms (frame %ld)\n", longestMs,
-                        longestAt);
+            std::printf(
+                "skyhop: longest frame after the first: %.1f ms CPU main thread (frame %ld)\n",
+                longestMs, longestAt);
         if (const auto first = sdl.firstPresent())
             std::printf(
                 "skyhop: process start to first presented frame: %.0f ms (at %lld us on the "

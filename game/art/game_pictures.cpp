@@ -19,6 +19,7 @@
 namespace {
 
 constexpr std::string_view kIconPrefix = "Texture2D/UIIcon/";
+constexpr std::string_view kPaintedFolder = "Painted/";
 
 // The model behind an icon name. The new-record screen names its icons after catalog ids
 // ("item121" is role 121, drawn as Ball21; "item221" is platform skin 221, Platform21); every
@@ -114,8 +115,20 @@ private:
     std::optional<eng::Scene> mScratch;
 };
 
-// The icon of `model`, painted when first wanted. Null (logged) at once when the model file
-// is missing, as PaintModelIcon.
+// The build paints the pictures ahead (tools/pictures) into "Painted/<path>.png": a program that
+// reads picture files decodes those instead of painting.
+std::shared_ptr<eng::Texture> PaintedAhead(eng::Resources& resources, std::string_view path,
+                                           glm::ivec2 size) {
+    auto texture = resources.DecodeFile(eng::Cat(kPaintedFolder, path));
+    if (!texture) return nullptr;
+    if (texture->width == size.x && texture->height == size.y) return texture;
+    eng::Log::Info(eng::Cat("pictures: ", kPaintedFolder, path, " is ", texture->width, "x",
+                            texture->height, ", not ", size.x, "x", size.y, "; painting it"));
+    return nullptr;
+}
+
+// The icon of `model`, painted (or read) when first wanted. Null (logged) at once when the model
+// file is missing, as PaintModelIcon.
 std::shared_ptr<eng::Texture> DeferredModelIcon(eng::Resources& resources,
                                                 std::weak_ptr<bool> alive, std::string model) {
     if (model.empty() || !resources.LoadTemplate(eng::Cat("Mesh/", model))) {
@@ -128,7 +141,11 @@ std::shared_ptr<eng::Texture> DeferredModelIcon(eng::Resources& resources,
         kIconSize, kIconSize,
         [res, alive = std::move(alive),
          model = std::move(model)]() -> std::shared_ptr<eng::Texture> {
-            return alive.expired() ? nullptr : PaintModelIcon(*res, model, kIconSize);
+            if (alive.expired()) return nullptr;
+            if (auto ahead =
+                    PaintedAhead(*res, eng::Cat(kIconPrefix, model), {kIconSize, kIconSize}))
+                return ahead;
+            return PaintModelIcon(*res, model, kIconSize);
         });
 }
 
@@ -160,12 +177,16 @@ void RegisterGamePictures(eng::Resources& resources, eng::FontLibrary& fonts) {
     for (const Fixed& f : FixedPictures()) {
         resources.AddTextureGenerator(
             std::string(f.path),
-            [&f, &fonts, pinned, alive](std::string_view path) -> std::shared_ptr<eng::Texture> {
+            [&f, &fonts, res, pinned,
+             alive](std::string_view path) -> std::shared_ptr<eng::Texture> {
                 if (path != f.path) return nullptr;  // a longer name under the same prefix
                 std::weak_ptr<bool> live = alive;
-                return eng::Texture::Deferred(f.size.x, f.size.y, [&f, &fonts, live] {
-                    return live.expired() ? nullptr : f.draw(fonts);
-                });
+                return eng::Texture::Deferred(
+                    f.size.x, f.size.y, [&f, &fonts, res, live]() -> std::shared_ptr<eng::Texture> {
+                        if (live.expired()) return nullptr;
+                        if (auto ahead = PaintedAhead(*res, f.path, f.size)) return ahead;
+                        return f.draw(fonts);
+                    });
             });
     }
     for (const Fixed& f : FixedPictures()) {

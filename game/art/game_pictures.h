@@ -1,6 +1,7 @@
 #pragma once
-// The pictures the game names, drawn in code when first drawn or their pixels first asked for
-// (no picture files ship):
+// The pictures the game names, drawn in code: the build paints them ahead into
+// "Painted/<path>.png", which a program with an image decoder reads; others paint a picture when
+// it is first drawn or its pixels first asked for. No picture files are committed.
 //   Texture2D/UIIcon/<Model>       shop icon of the model file Mesh/<Model>
 //   Texture2D/UIMain/Countdown3, Countdown2, Countdown1, CountdownGo
 //   Texture2D/UIMain/Diamond       the one picture of the currency: balance, prices, rewards

@@ -1,6 +1,7 @@
 #include "game/art/game_pictures.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -243,6 +244,34 @@ TEST_F(GamePicturesTest, EveryModelInstantiatesAndPaintsAnIcon) {
     EXPECT_EQ(full->height, kIconSize);
     full->Pixels();
     EXPECT_GT(Alpha(*full, 0.5f, 0.5f), 0.9f);
+}
+
+// The build paints the pictures ahead into Painted/: a program that reads picture files takes
+// those, and paints only one whose file is missing or of another size.
+TEST_F(GamePicturesTest, PicturesPaintedAheadAreReadWhenTheyFit) {
+    const fs::path root =
+        fs::temp_directory_path() / ("skyhop_painted_" + std::to_string(getpid()));
+    fs::create_directories(root / "Painted/Texture2D/UIMain");
+    for (const char* name : {"Star", "Diamond"})
+        std::ofstream(root / "Painted/Texture2D/UIMain" / (std::string(name) + ".png")) << "png";
+    {
+        eng::Resources local{root};
+        RegisterGamePictures(local, Fonts());
+        local.SetTextureDecoder([](const fs::path& file) {
+            auto t = std::make_shared<eng::Texture>();
+            t->width = t->height = file.stem() == "Star" ? 256 : 8;  // Diamond: a stale size
+            t->rgba.assign(static_cast<std::size_t>(t->width) * t->height * 4, 7);
+            return t;
+        });
+        const auto star = local.LoadTexture("Texture2D/UIMain/Star");
+        ASSERT_TRUE(star);
+        EXPECT_EQ(star->Pixels(), std::vector<std::uint8_t>(256 * 256 * 4, 7));
+        const auto diamond = local.LoadTexture("Texture2D/UIMain/Diamond");
+        ASSERT_TRUE(diamond);
+        ASSERT_EQ(diamond->Pixels().size(), 256u * 256u * 4u);
+        EXPECT_GT(Alpha(*diamond, 0.5f, 0.5f), 0.9f);  // painted
+    }
+    fs::remove_all(root);
 }
 
 // A picture kept past the resources that made it cannot paint from them any more: it stays
