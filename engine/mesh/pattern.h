@@ -43,7 +43,9 @@ struct Pattern {
     float size = -1.0f;  // < 0: the kind's default
     float aspect = 2.0f;
 
-    static constexpr int kTextureSize = 256;
+    // Models show their patterns at a few dozen pixels on a phone; mipmapped, 128 keeps edges
+    // clean at a quarter of the painting and memory.
+    static constexpr int kTextureSize = 128;
 
     // Bad values are logged naming `what` and keep their defaults.
     static Pattern FromJson(const Json& desc, std::string_view what);
