@@ -217,6 +217,23 @@ test("the page loads with no console error and draws the game", async (s) => {
   console.log(`  first-start.png: ${pic.colours} colours`);
 });
 
+test("a banner takes a strip below the game instead of covering it", async (s) => {
+  // The first load's banner fills (seed 1) 200 ms in.
+  await s.page.waitForFunction(() => document.body.classList.contains("with-banner"), { timeout: 10000 });
+  // The game's view follows the canvas on its next frames.
+  await s.page.waitForFunction(() => {
+    const c = document.getElementById("canvas");
+    return Math.abs(c.height - c.getBoundingClientRect().height * devicePixelRatio) <= 2;
+  }, { timeout: 10000 }).catch(() => { throw new Error("the game's view kept its size under the banner"); });
+  const m = await s.page.evaluate(() => {
+    const c = document.getElementById("canvas").getBoundingClientRect();
+    const b = document.getElementById("banner").getBoundingClientRect();
+    return { canvasBottom: c.bottom, bannerTop: b.top, bannerHeight: b.height, width: innerWidth, height: innerHeight };
+  });
+  expect(Math.abs(m.canvasBottom - m.bannerTop) < 1, `canvas ends at ${m.canvasBottom}, the banner starts at ${m.bannerTop}`);
+  expect(Math.abs(m.bannerHeight - m.width * 50 / 320) < 1, `banner ${m.bannerHeight} px high on a ${m.width} px screen`);
+});
+
 test("the language panel answers a tap", async (s) => {
   const flushes = await s.page.evaluate(() => Module.skyhopFlushRequests);
   await s.tap("French");

@@ -107,6 +107,7 @@
         case "closeBannerAd":
           if (this.ads.banner === "ready") {
             this.ads.banner = "empty";
+            // The game's view is whole again before the game refits its backdrop to it.
             this.ui.banner(false);
             this.send("CloseBannerRefreshScreen");
           }
@@ -155,8 +156,9 @@
       this.ads[kind] = fills ? "ready" : "empty";
       if (fills) {
         if (kind === "banner") {
-          this.ui.banner(true);
+          // The game enlarges its backdrop from the whole view; the page then takes the strip.
           this.send("OpenBannerRefreshScreen");
+          this.ui.banner(true);
         }
         return;
       }
