@@ -294,6 +294,65 @@ test("a rewarded video through the page's host pays its reward", async (s) => {
     .catch(() => { throw new Error("the rewarded video paid nothing"); });
 });
 
+// The page's host plays the phone's vibration patterns (off, on, off ... ms; repeat index)
+// with a stand-in vibrator and clock: [time, what navigator.vibrate was given].
+test("the page's host vibrates as the phone would, repeating until cancelled", async (s) => {
+  const table = [
+    { name: "repeat from a pause", settings: "",
+      steps: [["vibrateRepeat", [0, 40, 60, 40], 2], 300, ["cancel"], 500],
+      felt: [[0, [0, 0, 40, 60, 40]], [140, [0, 60, 40]], [240, [0, 60, 40]], [300, 0]] },
+    { name: "repeat from a pulse", settings: "",
+      steps: [["vibrateRepeat", [100, 50, 30], 1], 270, ["cancel"], 500],
+      felt: [[0, [0, 100, 50, 30]], [180, [50, 30]], [260, [50, 30]], [270, 0]] },
+    { name: "once", settings: "", steps: [["vibrateRepeat", [10, 20], -1], 1000], felt: [[0, [0, 10, 20]]] },
+    { name: "a pulse ends a repeat", settings: "",
+      steps: [["vibrateRepeat", [0, 50], 0], 70, ["vibrate", 30], 500],
+      felt: [[0, [0, 0, 50]], [50, [0, 0, 50]], [70, 30]] },
+    { name: "a repeat of zeros plays once", settings: "",
+      steps: [["vibrateRepeat", [30, 0, 0], 1], 500], felt: [[0, [0, 30, 0, 0]]] },
+    { name: "bad patterns are ignored", settings: "",
+      steps: [["vibrateRepeat", [-5, 10], 0], ["vibrateRepeat", [10, 20], 2], ["vibrateRepeat", [], -1],
+              ["vibrateRepeat", [10], 1.5], ["vibrateRepeat", null, 0], 500], felt: [] },
+    { name: "no vibrator", settings: ",vibrator=off",
+      steps: [["vibrateRepeat", [0, 40], 0], ["vibrate", 30], ["cancel"], 500], felt: [] },
+  ];
+  const results = await s.page.evaluate((table) => table.map(({ name, settings, steps }) => {
+    let now = 0;
+    let timers = [];
+    let nextId = 1;
+    const felt = [];
+    const device = {
+      vibrate: (pattern) => { felt.push([now, pattern]); return true; },
+      canVibrate: () => true,
+      setTimeout: (fn, ms) => { timers.push({ id: nextId, at: now + ms, fn }); return nextId++; },
+      clearTimeout: (id) => { timers = timers.filter((t) => t.id !== id); },
+    };
+    const options = SkyhopHost.parseSettings("splash=0,preload=off" + settings).options;
+    const ui = { hideSplash() {}, banner() {}, overlay() {} };
+    const host = new SkyhopHost.PageHost(options, () => {}, ui, device);
+    for (const step of steps) {
+      if (typeof step === "number") {
+        const end = now + step;
+        for (;;) {
+          const due = timers.filter((t) => t.at <= end).sort((a, b) => a.at - b.at)[0];
+          if (!due) break;
+          timers = timers.filter((t) => t !== due);
+          now = due.at;
+          due.fn();
+        }
+        now = end;
+      } else {
+        host.call({ method: step[0], args: step.slice(1) });
+      }
+    }
+    return { name, felt };
+  }), table);
+  for (let i = 0; i < table.length; i++) {
+    const got = JSON.stringify(results[i].felt), want = JSON.stringify(table[i].felt);
+    expect(got === want, `${table[i].name}: felt ${got}, expected ${want}`);
+  }
+});
+
 test("an offline reload starts the game", async (s) => {
   await s.page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller,
                                { timeout: 20000 });
