@@ -32,8 +32,7 @@
 // Left alone on purpose: the `done` flags of the Register*Types functions (the engine's type
 // registry is filled once per process) and the say-it-once flags of log lines (Util's save and
 // clock warnings, AudioCenter's missing audio service, LanguageManager's missing manager,
-// UIBase's text hooks' warning): a process says each once. PlaySession's small icons and
-// shared pictures are caches of pictures that no launch changes.
+// UIBase's text hooks' warning): a process says each once.
 void GameBoot::ResetProcessState() {
     // Scene-held managers (game/core/scene_instance.h). Their holders clear them when
     // destroyed; with no scene left none may remain, whoever set it.

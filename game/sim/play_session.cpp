@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 
 #include "engine/core/check.h"
@@ -20,7 +19,6 @@
 #include "engine/prefs/sqlite_pref_store.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/node.h"
-#include "game/art/game_pictures.h"
 #include "game/core/x_singleton.h"
 #include "game/data/player_local_data.h"
 #include "game/data/util.h"
@@ -68,47 +66,6 @@ private:
 };
 
 }  // namespace
-
-void PlaySession::PaintSmallIcons(eng::Application& app) {
-    static constexpr std::string_view kIcons = "Texture2D/UIIcon/";
-    static constexpr int kSize = 16;
-    eng::Resources* resources = app.services().resources;
-    if (!resources) return;
-    resources->AddTextureGenerator(std::string(kIcons), [resources](std::string_view path) {
-        // Headless, nothing uploads a texture, so one picture can serve every launch.
-        static std::map<std::string, std::shared_ptr<eng::Texture>, std::less<>> painted;
-        if (auto it = painted.find(path); it != painted.end()) return it->second;
-        auto icon = PaintModelIcon(*resources, path.substr(kIcons.size()), kSize);
-        painted.emplace(std::string(path), icon);
-        return icon;
-    });
-}
-
-void PlaySession::SharePictures(eng::Application& app) {
-    eng::Resources* resources = app.services().resources;
-    if (!resources) return;
-    // Headless, nothing uploads or changes a texture, so what one launch painted serves the
-    // next. Registered before the game's painters, this sees every path first: on a miss it
-    // asks the resources again with itself stood aside, which reaches the painter that owns
-    // the path, and keeps the picture. Bounded, as score texts come in thousands.
-    static constexpr std::size_t kMaxBytes = std::size_t{96} << 20;
-    static std::map<std::string, std::shared_ptr<eng::Texture>, std::less<>> kept;
-    static std::size_t keptBytes = 0;
-    static bool asking = false;
-    resources->AddTextureGenerator("", [resources](std::string_view path) {
-        if (auto it = kept.find(path); it != kept.end()) return it->second;
-        std::shared_ptr<eng::Texture> made;
-        if (asking) return made;
-        asking = true;
-        made = resources->LoadTexture(path);
-        asking = false;
-        if (made && keptBytes + made->rgba.size() <= kMaxBytes) {
-            keptBytes += made->rgba.size();
-            kept.emplace(std::string(path), made);
-        }
-        return made;
-    });
-}
 
 bool PlaySession::PrepareDataDir(const std::filesystem::path& dir, std::string& why) {
     std::error_code ec;

@@ -152,8 +152,8 @@ TEST(BalanceSweep, ShardsMergedAreTheWholeSweep) {
         EXPECT_EQ(RunBalanceCommand(args, SKYHOP_ASSET_DIR, out, err), 0) << err.str();
     };
     sweep({"--jobs", "2"}, root / "whole");
-    // One job plays both cases, the second on what the first left in the process (its painted
-    // pictures): the same rows as two processes of one case each.
+    // One job plays both cases, the second after the first in one process: the same rows as
+    // two processes of one case each.
     sweep({"--jobs", "1"}, root / "one");
     sweep({"--shard", "1/2"}, root / "a");
     sweep({"--shard", "2/2"}, root / "b");
