@@ -75,6 +75,31 @@ TweenService::TweenService(std::uint32_t seed) : mServiceId(gNextServiceId++), m
 
 // --- slots -----------------------------------------------------------------------------------
 
+namespace {
+// Room a new sequence's child list starts with: sequences hold a few tweens, so it rarely
+// grows in play.
+constexpr std::size_t kChildrenAtFirst = 4;
+}  // namespace
+
+void TweenService::Reserve(std::size_t tweens) {
+    mOrder.reserve(tweens);
+    mDead.reserve(tweens);
+    mFree.reserve(tweens);
+    mSpareChildren.reserve(tweens);
+    const std::size_t have = slotCount();
+    if (tweens > have) {
+        // The new slots wait under the free ones, lowest index on top: Allocate hands them out
+        // in the order it would have made them.
+        mSlots.resize(tweens + 1);
+        mFree.insert(mFree.begin(), tweens - have, 0);
+        for (std::size_t k = 0; k < tweens - have; ++k)
+            mFree[k] = static_cast<std::uint32_t>(tweens - k);
+    }
+    // About one sequence in four tweens.
+    while (mSpareChildren.size() < tweens / 4)
+        mSpareChildren.emplace_back().reserve(kChildrenAtFirst);
+}
+
 std::uint32_t TweenService::Allocate(Kind kind, float seconds) {
     std::uint32_t index;
     if (!mFree.empty()) {
@@ -198,9 +223,13 @@ TweenId TweenService::StartDelayedCall(float seconds, TweenCallback fn) {
 TweenId TweenService::StartSequence() {
     const std::uint32_t i = Allocate(Kind::Sequence, 0);
     mSlots[i].ease = Ease::Linear;  // a sequence's clock is its timeline, not a curve
-    if (!mSpareChildren.empty() && mSlots[i].children.capacity() == 0) {
-        mSlots[i].children = std::move(mSpareChildren.back());
-        mSpareChildren.pop_back();
+    if (mSlots[i].children.capacity() == 0) {
+        if (mSpareChildren.empty()) {
+            mSlots[i].children.reserve(kChildrenAtFirst);
+        } else {
+            mSlots[i].children = std::move(mSpareChildren.back());
+            mSpareChildren.pop_back();
+        }
     }
     return IdOf(i);
 }
