@@ -68,6 +68,18 @@ public:
     static constexpr const char* kAutoJumpEffect = "Prefab/Buff/effect_wudi";
     static constexpr const char* kPickupIcon = "Prefab/Img_Pickup";
     static constexpr const char* kFinalEffect = "Prefab/effect_final";
+    // Landing effects, by what the landing collected (CFX_Hit for all of them in auto-jump).
+    static constexpr const char* kLandingEffect = "Prefab/effect_01";
+    static constexpr const char* kThornsEffect = "Prefab/effect_02";
+    static constexpr const char* kDiamondEffect = "Prefab/effect_03";
+    static constexpr const char* kPerfectEffect = "Prefab/effect_04";
+    static constexpr const char* kResizeEffect = "Prefab/effect_06";
+    static constexpr const char* kBigSizeEffect = "Prefab/effect_08";
+    static constexpr const char* kHitEffect = "Prefab/Buff/CFX_Hit";
+    // Every effect a run borrows from the effect pool.
+    static constexpr const char* kPooledEffects[] = {kLandingEffect, kThornsEffect, kDiamondEffect,
+                                                     kPerfectEffect, kResizeEffect, kBigSizeEffect,
+                                                     kHitEffect,     kFinalEffect};
     // Steps a speed, slow or shield pickup lasts.
     static constexpr int kBuffSteps = 10;
     // Speed factors handed to the speed rule.
@@ -80,6 +92,9 @@ public:
     static constexpr float kBounceHeight = 2.0f;
     // Role id worn when the store names none, or one the catalog does not know.
     static constexpr int kDefaultRole = 101;
+    // A stretch of rows with child platforms is this many rows long at most (OtherPlatfromNum);
+    // single rows between stretches outnumber the rows alive, so one stretch is alive at a time.
+    static constexpr int kMostRowsWithChildren = 10;
 
     // ---------------------------------------------------------------- settings (template)
     float mSwipeSensibility = 14.0f;  // steering sensitivity, 0..20: screen edge -> x = +-S/2
@@ -169,6 +184,8 @@ public:
     void ChangeRole(int idx);
     // Loads the game's sound effects; the sound centre calls it on its first frame.
     void AudioInit() override;
+    // Each effect under the anchor returns itself to the effect pool (ParticleAutoOver).
+    void RecallEffects(eng::Node& anchor) override;
     // Reads and writes "FirstPlay"; sets IsPlayerFirstPlay.
     void CheckIfPlayerFirstPlay();
 
@@ -284,6 +301,14 @@ private:
     // A pooled effect (or a new one from its template, keyed to return to the pool), scale 1,
     // identity rotation; null when the template is missing.
     eng::Node* SpawnEffectFromPool(std::string_view path);
+    // A new effect from its template, keyed to return to the pool; null (reported once) when
+    // the template is missing.
+    eng::Node* MakeEffect(std::string_view path);
+    // A new combo icon from its template; null (reported once) when it is missing.
+    eng::Node* MakePickupIcon();
+    // In the lobby: parks one of the run's pooled effects or the combo icon when the pool holds
+    // none, one a call, so that their first showing in a run builds nothing.
+    void WarmEffectPool();
     void OnSuccessComplete();
     void HideTeachFinger();
     eng::Camera* MainCamera() const;
