@@ -301,11 +301,13 @@ private:
     // A pooled effect (or a new one from its template, keyed to return to the pool), scale 1,
     // identity rotation; null when the template is missing.
     eng::Node* SpawnEffectFromPool(std::string_view path);
-    // A new effect from its template, keyed to return to the pool; null (reported once) when
-    // the template is missing.
+    // A new instance of the template at path; null when it is missing, logged the first time
+    // with `without`, what the player then goes without.
+    eng::Node* InstantiateOnce(std::string_view path, std::string_view without);
+    // A new effect from its template, keyed to return to the pool; null when it is missing.
     eng::Node* MakeEffect(std::string_view path);
-    // A new combo icon from its template; null (reported once) when it is missing.
-    eng::Node* MakePickupIcon();
+    // A new combo icon from its template; null when it is missing.
+    eng::Node* MakePickupIcon() { return InstantiateOnce(kPickupIcon, "combos fly no icon"); }
     // In the lobby: parks one of the run's pooled effects or the combo icon when the pool holds
     // none, one a call, so that their first showing in a run builds nothing.
     void WarmEffectPool();

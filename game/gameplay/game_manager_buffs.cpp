@@ -162,15 +162,19 @@ void GameManager::RecallEffects(eng::Node& anchor) {
         if (auto* over = anchor.child(i)->GetComponent<ParticleAutoOver>()) over->PickUpEffect();
 }
 
-eng::Node* GameManager::MakeEffect(std::string_view path) {
+eng::Node* GameManager::InstantiateOnce(std::string_view path, std::string_view without) {
     if (mMissingTemplates.count(path)) return nullptr;
-    eng::Node* fx = mTemplates.Instantiate(path);
-    if (!fx) {
+    eng::Node* made = mTemplates.Instantiate(path);
+    if (!made) {
         mMissingTemplates.emplace(path);
-        eng::Log::Error(
-            eng::Cat("GameManager: effect ", path, " not found under assets/; shown without it"));
-        return nullptr;
+        eng::Log::Error(eng::Cat("GameManager: ", path, " not found under assets/; ", without));
     }
+    return made;
+}
+
+eng::Node* GameManager::MakeEffect(std::string_view path) {
+    eng::Node* fx = InstantiateOnce(path, "shown without the effect");
+    if (!fx) return nullptr;
     // The effect finds its way back to the pool under the path it was made from.
     ParticleAutoOver* over = fx->GetComponent<ParticleAutoOver>();
     if (!over) over = fx->AddComponent<ParticleAutoOver>();

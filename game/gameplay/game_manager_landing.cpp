@@ -286,17 +286,6 @@ void GameManager::Add1Combo() {
     }
 }
 
-eng::Node* GameManager::MakePickupIcon() {
-    if (mMissingTemplates.count(kPickupIcon)) return nullptr;
-    eng::Node* icon = mTemplates.Instantiate(kPickupIcon);
-    if (!icon) {
-        mMissingTemplates.insert(kPickupIcon);
-        eng::Log::Error(
-            eng::Cat("GameManager: ", kPickupIcon, " not found under assets/; combos fly no icon"));
-    }
-    return icon;
-}
-
 void GameManager::FlyPickupIcon() {
     eng::Node* root = mUIRoot.get();
     if (!root) return;  // no HUD canvas: the gauge alone tells the combo

@@ -50,40 +50,37 @@ void SmallPool::Retire(Platform* platform) {
     retired.push_back(platform);
 }
 
+namespace {
+
+// The oldest live platform of the list made from templatePath, taken out, active and a scene
+// root; dead entries are dropped on the way. Null when there is none.
+Platform* TakeOut(std::vector<eng::Ref<Platform>>& list, std::string_view templatePath) {
+    for (auto it = list.begin(); it != list.end();) {
+        Platform* p = it->get();
+        if (!p || p->node().destroyPending()) {
+            it = list.erase(it);
+            continue;
+        }
+        if (p->mTemplate != templatePath) {
+            ++it;
+            continue;
+        }
+        list.erase(it);
+        p->node().SetActive(true);
+        p->node().SetParent(nullptr, true);
+        return p;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 eng::Node* SmallPool::TakeNew(std::string_view templatePath) {
-    for (auto it = retired.begin(); it != retired.end();) {
-        Platform* p = it->get();
-        if (!p || p->node().destroyPending()) {
-            it = retired.erase(it);
-            continue;
-        }
-        if (p->mTemplate != templatePath) {
-            ++it;
-            continue;
-        }
-        retired.erase(it);
-        eng::Node& n = p->node();
-        n.SetActive(true);
-        n.SetParent(nullptr, true);
+    if (Platform* p = TakeOut(retired, templatePath)) {
         p->Renew();
-        return &n;
+        return &p->node();
     }
-    for (auto it = ahead.begin(); it != ahead.end();) {
-        Platform* p = it->get();
-        if (!p || p->node().destroyPending()) {
-            it = ahead.erase(it);
-            continue;
-        }
-        if (p->mTemplate != templatePath) {
-            ++it;
-            continue;
-        }
-        ahead.erase(it);
-        eng::Node& n = p->node();
-        n.SetActive(true);
-        n.SetParent(nullptr, true);
-        return &n;
-    }
+    if (Platform* p = TakeOut(ahead, templatePath)) return &p->node();
     return mTemplates.Instantiate(templatePath);
 }
 
