@@ -1,5 +1,6 @@
 #include "engine/physics/box_collider.h"
 
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/core/services.h"
 #include "engine/physics/physics.h"
@@ -13,11 +14,11 @@ BoxCollider::~BoxCollider() {
 
 void BoxCollider::OnEnable() {
     Physics* physics = svc().physics;
-    if (!physics) {
-        Log::Warning(Cat("BoxCollider on '", node().name(),
-                         "': no physics service (svc().physics) — ray casts will not see it"));
+    if (!SKY_CHECK(physics,
+                   Cat("BoxCollider on '", node().name(),
+                       "': no physics in svc(); ray casts will not see it"),
+                   "the Application sets svc().physics; a test installs a Physics"))
         return;
-    }
     physics->Register(*this);
 }
 

@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/core/services.h"
@@ -51,8 +52,10 @@ glm::vec4 Camera::pixelRect() const {
     if (!screen) {
         if (!mWarnedNoScreen) {
             mWarnedNoScreen = true;
-            Log::Warning(Cat("Camera: no screen service (svc().screen) — assuming ",
-                             fallback.width(), "x", fallback.height()));
+            SKY_CHECK(false,
+                      Cat("Camera: no screen in svc(); assuming ", fallback.width(), "x",
+                          fallback.height()),
+                      "the Application sets svc().screen; a test installs a Screen");
         }
         screen = &fallback;
     }

@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/core/services.h"
 #include "engine/core/time.h"
@@ -58,8 +59,10 @@ void ParticleSystem::OnUpdate() {
     if (!time) {
         if (!mWarnedNoTime) {
             mWarnedNoTime = true;
-            Log::Warning(Cat("ParticleSystem on '", node().name(),
-                             "': no time service (svc().time) — particles stand still"));
+            SKY_CHECK(false,
+                      Cat("ParticleSystem on '", node().name(),
+                          "': no time in svc(); particles stand still"),
+                      "the Application sets svc().time; a test installs a Time");
         }
         return;
     }

@@ -4,6 +4,7 @@
 #include <new>
 #include <utility>
 
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/core/services.h"
 #include "engine/scene/component.h"
@@ -70,11 +71,10 @@ void Routine::promise_type::unhandled_exception() {
 
 namespace {
 void Suspend(coroutine_handle<> h, int kind, float amount) {
-    if (RoutineScheduler* s = svc().routines) {
+    RoutineScheduler* s = svc().routines;
+    if (SKY_CHECK(s, "a routine waited with no routine scheduler in svc(); it will never resume",
+                  "the Application sets svc().routines; a test installs a RoutineScheduler"))
         s->SuspendCurrent(h, kind, amount);
-    } else {
-        Log::Error("a routine waited with no routine scheduler running; it will never resume");
-    }
 }
 }  // namespace
 
@@ -100,14 +100,9 @@ void RoutineScheduler::Attach(Scene& scene) {
 
 RoutineHandle RoutineScheduler::Start(Routine routine, const Node* owner) {
     if (!routine.valid()) return {};
-    std::uint32_t index;
-    if (!mFree.empty()) {
-        index = mFree.back();
-        mFree.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(mEntries.size());
-        mEntries.emplace_back();
-    }
+    const PoolId id = mIds.Acquire();
+    const std::uint32_t index = id.index;
+    if (index == mEntries.size()) mEntries.emplace_back();
     Entry& e = mEntries[index];
     e.root = routine.Release();
     e.resumeAt = e.root;
@@ -115,9 +110,8 @@ RoutineHandle RoutineScheduler::Start(Routine routine, const Node* owner) {
     e.hasOwner = owner != nullptr;
     e.startedTick = mInPass ? mTick : 0;  // started inside a pass: wait for the next one
     e.kind = kNone;
-    e.live = true;
     e.stopRequested = false;
-    const RoutineHandle handle{index, e.generation};
+    const RoutineHandle handle{index, id.generation};
     Run(index);
     return IsRunning(handle) ? handle : RoutineHandle{};
 }
@@ -152,15 +146,13 @@ void RoutineScheduler::Run(std::uint32_t index) {
 }
 
 void RoutineScheduler::Finish(std::uint32_t index) {
+    if (!mIds.Held(index)) return;
     Entry& e = mEntries[index];
-    if (!e.live) return;
     Routine::Handle root = e.root;
     e.root = {};
     e.resumeAt = {};
-    e.live = false;
     e.stopRequested = false;
-    ++e.generation;
-    mFree.push_back(index);
+    mIds.Release(index);
     // Destroying the frame runs destructors of its locals, nested routines included.
     if (root) root.destroy();
 }
@@ -175,28 +167,28 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
     }
 }
 
-bool RoutineScheduler::Matches(const Entry& e, const Node* owner) const {
-    return e.live && e.hasOwner && owner && e.owner.handle() == owner->handle();
+bool RoutineScheduler::Matches(std::uint32_t index, const Node* owner) const {
+    const Entry& e = mEntries[index];
+    return mIds.Held(index) && e.hasOwner && owner && e.owner.handle() == owner->handle();
 }
 
 void RoutineScheduler::StopAll(const Node* owner) {
     for (std::uint32_t i = 1; i < mEntries.size(); ++i)
-        if (Matches(mEntries[i], owner)) Stop({i, mEntries[i].generation});
+        if (Matches(i, owner)) Stop({i, mIds.generation(i)});
 }
 
 void RoutineScheduler::StopEverything() {
     for (std::uint32_t i = 1; i < mEntries.size(); ++i)
-        if (mEntries[i].live) Stop({i, mEntries[i].generation});
+        if (mIds.Held(i)) Stop({i, mIds.generation(i)});
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
-    return handle.index > 0 && handle.index < mEntries.size() && mEntries[handle.index].live &&
-           mEntries[handle.index].generation == handle.generation;
+    return mIds.Live(handle.index, handle.generation);
 }
 
 std::size_t RoutineScheduler::runningCount() const {
     std::size_t n = 0;
-    for (std::size_t i = 1; i < mEntries.size(); ++i) n += mEntries[i].live ? 1 : 0;
+    for (std::uint32_t i = 1; i < mIds.size(); ++i) n += mIds.Held(i) ? 1 : 0;
     return n;
 }
 
@@ -207,7 +199,7 @@ void RoutineScheduler::Update(float deltaTime, float unscaledDeltaTime) {
     for (std::uint32_t i = 1; i < count; ++i) {
         Entry& e = mEntries[i];
         // A routine started during this pass already ran to its first wait.
-        if (!e.live || e.running || e.startedTick == tick) continue;
+        if (!mIds.Held(i) || e.running || e.startedTick == tick) continue;
         if (e.hasOwner && !e.owner) {  // node freed without a deactivation notice
             Finish(i);
             continue;
@@ -238,10 +230,9 @@ void RoutineScheduler::Update(float deltaTime, float unscaledDeltaTime) {
 // Component's routine helpers live here so the scene library needs no routine knowledge.
 RoutineHandle Component::StartRoutine(Routine routine) {
     RoutineScheduler* s = svc().routines;
-    if (!s) {
-        Log::Error(Cat("StartRoutine on ", typeName(), " with no routine scheduler running"));
+    if (!SKY_CHECK(s, Cat("StartRoutine on ", typeName(), ": no routine scheduler in svc()"),
+                   "the Application sets svc().routines; a test installs a RoutineScheduler"))
         return {};
-    }
     if (!mNode || !mNode->activeInHierarchy()) {
         Log::Warning(Cat("StartRoutine on inactive node ", mNode ? mNode->Path() : std::string("?"),
                          ": the routine is not started (activate the node first)"));

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/id_pool.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/node_ref.h"
 
@@ -43,20 +44,18 @@ private:
         coroutine_handle<> resumeAt;
         NodeRef owner;
         bool hasOwner = false;
-        std::uint32_t generation = 1;
         std::uint64_t startedTick = 0;
         Kind kind = kNone;
         double remaining = 0;  // double: float residue would cost a whole extra frame
-        bool live = false;
         bool running = false;
         bool stopRequested = false;
     };
     void Run(std::uint32_t index);
     void Finish(std::uint32_t index);
-    bool Matches(const Entry& e, const Node* owner) const;
+    bool Matches(std::uint32_t index, const Node* owner) const;
 
-    std::vector<Entry> mEntries{1};  // slot 0 unused
-    std::vector<std::uint32_t> mFree;
+    IdPool mIds;                          // an entry is live while its index is held
+    std::vector<Entry> mEntries{1};       // by index; 0 unused
     std::vector<std::uint32_t> mCurrent;  // stack of running entries (a routine may start another)
     std::uint64_t mTick = 1;
     bool mInPass = false;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/id_pool.h"
+
 namespace eng {
 
 struct Handle {
@@ -14,41 +16,29 @@ struct Handle {
 template <class T>
 class HandleTable {
 public:
-    HandleTable() { mSlots.push_back({nullptr, 0}); }
+    HandleTable() : mObjects(1, nullptr) {}
 
     Handle Add(T* object) {
-        std::uint32_t index;
-        if (!mFree.empty()) {
-            index = mFree.back();
-            mFree.pop_back();
-        } else {
-            index = static_cast<std::uint32_t>(mSlots.size());
-            mSlots.push_back({nullptr, 0});
-        }
-        mSlots[index].object = object;
-        return {index, mSlots[index].generation};
+        const PoolId id = mIds.Acquire();
+        if (id.index == mObjects.size()) mObjects.push_back(nullptr);
+        mObjects[id.index] = object;
+        return {id.index, id.generation};
     }
 
     void Remove(Handle h) {
         if (!Valid(h)) return;
-        mSlots[h.index].object = nullptr;
-        ++mSlots[h.index].generation;
-        mFree.push_back(h.index);
+        mObjects[h.index] = nullptr;
+        mIds.Release(h.index);
     }
 
-    T* Get(Handle h) const { return Valid(h) ? mSlots[h.index].object : nullptr; }
+    T* Get(Handle h) const { return Valid(h) ? mObjects[h.index] : nullptr; }
     bool Valid(Handle h) const {
-        return h.index != 0 && h.index < mSlots.size() &&
-               mSlots[h.index].generation == h.generation && mSlots[h.index].object != nullptr;
+        return mIds.Live(h.index, h.generation) && mObjects[h.index] != nullptr;
     }
 
 private:
-    struct Slot {
-        T* object;
-        std::uint32_t generation;
-    };
-    std::vector<Slot> mSlots;
-    std::vector<std::uint32_t> mFree;
+    IdPool mIds;
+    std::vector<T*> mObjects;
 };
 
 }  // namespace eng

@@ -1,5 +1,6 @@
 #include "engine/scene/templates.h"
 
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/core/services.h"
 #include "engine/resources/resources.h"
@@ -139,10 +140,9 @@ Node* Build(const Json& obj, Node* parent, TemplateContext& ctx, int depth, bool
 }  // namespace
 
 Node* Templates::InstantiateJson(const Json& tree, Node* parent, std::string_view what) {
-    if (!svc().scene) {
-        Log::Error(Cat("Instantiate ", what, ": no scene"));
+    if (!SKY_CHECK(svc().scene, Cat("Instantiate ", what, ": no scene in svc()"),
+                   "the Application sets svc().scene; a test installs its Scene"))
         return nullptr;
-    }
     TemplateContext ctx{std::string(what)};
     bool active = true;
     Node* root = Build(tree, parent, ctx, 0, &active);

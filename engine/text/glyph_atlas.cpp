@@ -18,36 +18,10 @@ constexpr int kPadding = 1;  // keeps bilinear sampling from bleeding into a nei
 }  // namespace
 
 GlyphAtlas::GlyphAtlas(FontLibrary& fonts, int pageSize)
-    : mFonts(fonts), mPageSize(std::clamp(pageSize, 16, 8192)) {}
-
-bool GlyphAtlas::Place(int w, int h, int& page, int& x, int& y) {
-    const int pw = w + kPadding, ph = h + kPadding;
-    if (pw > mPageSize || ph > mPageSize) return false;
-    for (int p = 0; p < pageCount(); ++p) {
-        Page& pg = mPages[p];
-        // A shelf takes glyphs up to its height but not much smaller, or it wastes its rows.
-        for (Shelf& shelf : pg.shelves) {
-            if (ph <= shelf.height && ph * 4 >= shelf.height * 3 && shelf.x + pw <= mPageSize) {
-                page = p, x = shelf.x, y = shelf.y;
-                shelf.x += pw;
-                return true;
-            }
-        }
-        if (pg.nextY + ph <= mPageSize) {
-            pg.shelves.push_back({pg.nextY, ph, pw});
-            page = p, x = 0, y = pg.nextY;
-            pg.nextY += ph;
-            return true;
-        }
-    }
-    Page fresh;
-    fresh.page.pixels.assign(static_cast<std::size_t>(mPageSize) * mPageSize, 0);
-    fresh.shelves.push_back({0, ph, pw});
-    fresh.nextY = ph;
-    mPages.push_back(std::move(fresh));
-    page = pageCount() - 1, x = 0, y = 0;
-    return true;
-}
+    : mFonts(fonts),
+      mPageSize(std::clamp(pageSize, 16, 8192)),
+      // Glyph heights within a size are close: shelves stay tight.
+      mPacker(mPageSize, 75) {}
 
 AtlasGlyph GlyphAtlas::Lookup(int font, std::uint32_t glyph, float pixelSize) {
     const long size64 = std::isfinite(pixelSize) ? std::lround(pixelSize * 64.0f) : 0;
@@ -78,14 +52,17 @@ AtlasGlyph GlyphAtlas::Lookup(int font, std::uint32_t glyph, float pixelSize) {
     }
     const int w = static_cast<int>(bitmap.width), h = static_cast<int>(bitmap.rows);
     if (w == 0 || h == 0) return out;
-    int page = 0, x = 0, y = 0;
-    if (!Place(w, h, page, x, y)) {
+    const std::optional<ShelfPacker::Spot> spot = mPacker.Place(w + kPadding, h + kPadding);
+    if (!spot) {
         Log::Warning(Cat("text: glyph ", glyph, " of ", mFonts.name(font), " at ", pixelSize,
                          " px is ", w, "x", h, ", larger than an atlas page of ", mPageSize,
                          "; drawn as nothing"));
         return out;
     }
-    AtlasPage& target = mPages[page].page;
+    const int page = spot->page, x = spot->x, y = spot->y;
+    while (pageCount() < mPacker.pageCount())
+        mPages.emplace_back().pixels.assign(static_cast<std::size_t>(mPageSize) * mPageSize, 0);
+    AtlasPage& target = mPages[page];
     for (int row = 0; row < h; ++row) {
         std::memcpy(&target.pixels[static_cast<std::size_t>(y + row) * mPageSize + x],
                     bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch, w);

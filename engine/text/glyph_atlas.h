@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/shelf_packer.h"
 #include "engine/text/font_library.h"
 
 namespace eng {
@@ -35,27 +36,15 @@ public:
 
     int pageSize() const { return mPageSize; }
     int pageCount() const { return static_cast<int>(mPages.size()); }
-    const AtlasPage& page(int index) const { return mPages[index].page; }
-    void MarkClean(int index) { mPages[index].page.dirty = false; }
+    const AtlasPage& page(int index) const { return mPages[index]; }
+    void MarkClean(int index) { mPages[index].dirty = false; }
     std::size_t glyphCount() const { return mGlyphs.size(); }
 
 private:
-    struct Shelf {
-        int y, height, x;
-    };
-    struct Page {
-        AtlasPage page;
-        std::vector<Shelf> shelves;
-        int nextY = 0;
-    };
-
-    // Top-left of a free w x h area, opening shelves and pages as needed; false if it can
-    // never fit.
-    bool Place(int w, int h, int& page, int& x, int& y);
-
     FontLibrary& mFonts;
     int mPageSize;
-    std::vector<Page> mPages;
+    ShelfPacker mPacker;
+    std::vector<AtlasPage> mPages;
     std::unordered_map<std::uint64_t, AtlasGlyph> mGlyphs;
 };
 

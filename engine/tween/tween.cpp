@@ -1,5 +1,6 @@
 #include "engine/tween/tween.h"
 
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/scene/node.h"
 
@@ -11,7 +12,8 @@ constexpr std::uint8_t kX = 1, kY = 2, kZ = 4, kXYZ = 7;
 
 TweenService* Tween::Service(const char* caller) {
     TweenService* s = svc().tweens;
-    if (!s) Log::Error(Cat(caller, " with no tween service running (svc().tweens is null)"));
+    SKY_CHECK(s, Cat(caller, ": no tween service in svc()"),
+              "the Application sets svc().tweens; a test installs a TweenService");
     return s;
 }
 

@@ -101,16 +101,9 @@ void TweenService::Reserve(std::size_t tweens) {
 }
 
 std::uint32_t TweenService::Allocate(Kind kind, float seconds) {
-    std::uint32_t index;
-    if (!mFree.empty()) {
-        index = mFree.back();
-        mFree.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(mSlots.size());
-        mSlots.emplace_back();
-    }
+    const std::uint32_t index = mIds.Acquire().index;
+    if (index == mSlots.size()) mSlots.emplace_back();
     Slot& s = mSlots[index];
-    s.state = State::Active;
     s.kind = kind;
     s.duration = seconds;
     s.serial = mNextSerial++;
@@ -119,13 +112,12 @@ std::uint32_t TweenService::Allocate(Kind kind, float seconds) {
 }
 
 TweenId TweenService::IdOf(std::uint32_t index) const {
-    return {index, mSlots[index].generation, mServiceId};
+    return {index, mIds.generation(index), mServiceId};
 }
 
 const TweenService::Slot* TweenService::Live(TweenId id) const {
-    if (id.service != mServiceId || id.index == 0 || id.index >= mSlots.size()) return nullptr;
-    const Slot& s = mSlots[id.index];
-    return s.state == State::Active && s.generation == id.generation ? &s : nullptr;
+    if (id.service != mServiceId || !mIds.Live(id.index, id.generation)) return nullptr;
+    return &mSlots[id.index];
 }
 
 TweenService::Slot* TweenService::Live(TweenId id) {
@@ -133,11 +125,10 @@ TweenService::Slot* TweenService::Live(TweenId id) {
 }
 
 void TweenService::MarkDead(std::uint32_t index) {
-    Slot& s = mSlots[index];
-    if (s.state != State::Active) return;
-    s.state = State::Dead;
-    ++s.generation;  // every handle to it reads dead from here on
+    if (!mIds.Held(index)) return;
+    mIds.Retire(index);  // every handle to it reads dead from here on
     mDead.push_back(index);
+    const Slot& s = mSlots[index];
     for (const Child& c : s.children)
         if (ChildAlive(c)) MarkDead(c.index);
 }
@@ -145,17 +136,15 @@ void TweenService::MarkDead(std::uint32_t index) {
 void TweenService::Recycle() {
     if (mDead.empty()) return;
     // Placed tweens leave the order too: their sequence drives them.
-    std::erase_if(mOrder, [this](std::uint32_t i) {
-        return mSlots[i].state != State::Active || mSlots[i].parent != 0;
-    });
+    std::erase_if(mOrder,
+                  [this](std::uint32_t i) { return !mIds.Held(i) || mSlots[i].parent != 0; });
     // Resetting runs capture destructors, which may in principle start tweens: loop until quiet.
     while (!mDead.empty()) {
         const std::uint32_t index = mDead.back();
         mDead.pop_back();
         Slot& s = mSlots[index];
-        // Keep the generation and the vectors' capacity; everything else back to defaults.
+        // Keep the vectors' capacity; everything else back to defaults.
         Slot fresh;
-        fresh.generation = s.generation;
         fresh.points = std::move(s.points);
         fresh.points.clear();
         if (s.children.capacity() > 0) {
@@ -163,14 +152,11 @@ void TweenService::Recycle() {
             mSpareChildren.push_back(std::move(s.children));
         }
         s = std::move(fresh);
-        mFree.push_back(index);
+        mIds.Recycle(index);
     }
 }
 
-bool TweenService::ChildAlive(const Child& c) const {
-    const Slot& s = mSlots[c.index];
-    return s.state == State::Active && s.generation == c.generation;
-}
+bool TweenService::ChildAlive(const Child& c) const { return mIds.Live(c.index, c.generation); }
 
 float TweenService::Length(const Slot& s) const {
     return s.delay + s.duration * static_cast<float>(std::max(s.loops, 1));
@@ -457,7 +443,7 @@ void TweenService::Apply(Slot& s, float fraction) {
 // True when that is its end. Callbacks may kill it: callers re-check the generation.
 bool TweenService::Goto(std::uint32_t index, float total, bool fireUpdate) {
     Slot& s = mSlots[index];
-    const std::uint32_t generation = s.generation;
+    const std::uint32_t generation = mIds.generation(index);
     s.elapsed = total;
     float local = total - s.delay;
     if (local < 0) {
@@ -486,27 +472,27 @@ bool TweenService::Goto(std::uint32_t index, float total, bool fireUpdate) {
 
     if (s.kind == Kind::Sequence) {
         DriveSequence(index, p);
-        if (s.generation != generation) return false;
+        if (mIds.generation(index) != generation) return false;
     } else {
         Apply(s, p.fraction);
     }
     if (fireUpdate && s.onUpdate) {
         s.onUpdate();
-        if (s.generation != generation) return false;
+        if (mIds.generation(index) != generation) return false;
     }
     return p.done;
 }
 
 void TweenService::DriveSequence(std::uint32_t index, const Position& p) {
     Slot& s = mSlots[index];
-    const std::uint32_t generation = s.generation;
+    const std::uint32_t generation = mIds.generation(index);
     const bool yoyo = s.loopType == LoopType::Yoyo;
     const float d = s.duration;
     if (p.loop - s.seqLoop > kMaxWrapsPerStep) s.seqLoop += (p.loop - s.seqLoop - 2) & ~1;
     while (s.seqLoop < p.loop) {
         const float end = yoyo && (s.seqLoop & 1) ? 0.0f : d;
         DriveChildren(index, s.seqPos, end);
-        if (s.generation != generation) return;
+        if (mIds.generation(index) != generation) return;
         ++s.seqLoop;
         if (yoyo) {
             s.seqPos = end;
@@ -518,7 +504,7 @@ void TweenService::DriveSequence(std::uint32_t index, const Position& p) {
     // The ease maps the sequence's clock onto its timeline.
     const float pos = Evaluate(s.ease, p.fraction) * d;
     DriveChildren(index, s.seqPos, pos);
-    if (s.generation != generation) return;
+    if (mIds.generation(index) != generation) return;
     s.seqPos = pos;
 }
 
@@ -526,7 +512,7 @@ void TweenService::DriveSequence(std::uint32_t index, const Position& p) {
 // Callbacks fire going forward only.
 void TweenService::DriveChildren(std::uint32_t index, float a, float b) {
     Slot& s = mSlots[index];
-    const std::uint32_t generation = s.generation;
+    const std::uint32_t generation = mIds.generation(index);
     const std::size_t count = s.children.size();
     for (std::size_t k = 0; k < count; ++k) {
         const Child c = s.children[b >= a ? k : count - 1 - k];
@@ -536,18 +522,18 @@ void TweenService::DriveChildren(std::uint32_t index, float a, float b) {
         if (b >= a) {
             if (b < c.start || (child.done && target >= c.length)) continue;
             const bool end = Goto(c.index, target, true);
-            if (s.generation != generation) return;
+            if (mIds.generation(index) != generation) return;
             if (end && ChildAlive(c) && !child.done) {
                 child.done = true;
                 if (child.onComplete) child.onComplete();
-                if (s.generation != generation) return;
+                if (mIds.generation(index) != generation) return;
             }
         } else {
             if (a < c.start || (b >= c.start + c.length && child.elapsed >= c.length)) continue;
             child.done = false;
             if (!child.started) continue;
             Goto(c.index, target, true);
-            if (s.generation != generation) return;
+            if (mIds.generation(index) != generation) return;
         }
     }
 }
@@ -586,16 +572,16 @@ void TweenService::Update(float deltaTime, float unscaledDeltaTime) {
     for (std::size_t k = 0; k < count; ++k) {
         const std::uint32_t i = mOrder[k];
         Slot& s = mSlots[i];
-        if (s.state != State::Active || s.parent != 0 || s.paused || s.serial >= limit) continue;
+        if (!mIds.Held(i) || s.parent != 0 || s.paused || s.serial >= limit) continue;
         if (s.hasTarget && !s.target) {  // its node is gone: drop without callbacks
             MarkDead(i);
             continue;
         }
         const float step = s.unscaled ? unscaledDeltaTime : deltaTime;
         if (!(step > 0)) continue;
-        const std::uint32_t generation = s.generation;
+        const std::uint32_t generation = mIds.generation(i);
         const bool end = Goto(i, s.elapsed + step, true);
-        if (s.generation != generation) continue;
+        if (mIds.generation(i) != generation) continue;
         if (end) {
             Finish(i);
         } else if (s.loops < 0 && s.duration > 0) {
@@ -642,8 +628,7 @@ int TweenService::Kill(const Node* node, bool complete) {
     for (std::size_t k = 0; k < mOrder.size(); ++k) {
         const std::uint32_t i = mOrder[k];
         const Slot& s = mSlots[i];
-        if (s.state != State::Active || s.parent != 0 || s.serial >= limit || !Targets(s, h))
-            continue;
+        if (!mIds.Held(i) || s.parent != 0 || s.serial >= limit || !Targets(s, h)) continue;
         Kill(IdOf(i), complete);
         ++killed;
     }
@@ -657,7 +642,7 @@ int TweenService::KillAll(bool complete) {
     for (std::size_t k = 0; k < mOrder.size(); ++k) {
         const std::uint32_t i = mOrder[k];
         const Slot& s = mSlots[i];
-        if (s.state != State::Active || s.parent != 0 || s.serial >= limit) continue;
+        if (!mIds.Held(i) || s.parent != 0 || s.serial >= limit) continue;
         Kill(IdOf(i), complete);
         ++killed;
     }
@@ -669,14 +654,14 @@ bool TweenService::IsTweening(const Node* node) const {
     const Handle h = node->handle();
     for (const std::uint32_t i : mOrder) {
         const Slot& s = mSlots[i];
-        if (s.state == State::Active && s.parent == 0 && Targets(s, h)) return true;
+        if (mIds.Held(i) && s.parent == 0 && Targets(s, h)) return true;
     }
     return false;
 }
 
 std::size_t TweenService::activeCount() const {
     std::size_t n = 0;
-    for (const Slot& s : mSlots) n += s.state == State::Active ? 1 : 0;
+    for (std::uint32_t i = 1; i < mIds.size(); ++i) n += mIds.Held(i) ? 1 : 0;
     return n;
 }
 

@@ -12,6 +12,7 @@
 #include <glm/glm.hpp>
 #include <vector>
 
+#include "engine/core/id_pool.h"
 #include "engine/core/random.h"
 #include "engine/scene/node_ref.h"
 #include "engine/tween/ease.h"
@@ -95,7 +96,6 @@ public:
 
 private:
     enum class Kind : std::uint8_t { Node, Value, Shake, Call, Sequence };
-    enum class State : std::uint8_t { Free, Active, Dead };
     struct Child {
         std::uint32_t index;
         std::uint32_t generation;
@@ -103,8 +103,6 @@ private:
         float length;
     };
     struct Slot {
-        std::uint32_t generation = 1;
-        State state = State::Free;
         Kind kind = Kind::Call;
         TweenProperty property = TweenProperty::Position;
         std::uint8_t axes = 7;
@@ -171,8 +169,8 @@ private:
 
     std::deque<Slot> mSlots;  // deque: callbacks may add slots while a slot's callback runs
     std::vector<std::uint32_t> mOrder;  // live slots in start order: the order they update in
-    std::vector<std::uint32_t> mFree;
-    std::vector<std::uint32_t> mDead;  // waiting for the walk to end before reuse
+    IdPool mIds;                        // a slot is live while its index is held
+    std::vector<std::uint32_t> mDead;   // retired, waiting for the walk to end before reuse
     // Child lists of recycled sequences, capacity kept: a new sequence takes one, so starting
     // sequences in steady play allocates nothing whichever slot it lands on.
     std::vector<std::vector<Child>> mSpareChildren;

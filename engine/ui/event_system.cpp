@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/core/services.h"
 #include "engine/scene/node.h"
@@ -42,9 +43,10 @@ void EventSystem::ProcessInput() {
     if (!input || !svc().scene) {
         if (!mWarned) {
             mWarned = true;
-            Log::Warning(
-                "EventSystem::ProcessInput: svc().input or svc().scene is not set; UI gets no "
-                "pointers");
+            SKY_CHECK(
+                false,
+                "EventSystem::ProcessInput: no input or no scene in svc(); UI gets no pointers",
+                "the Application sets both; a test installs an Input and its Scene");
         }
         return;
     }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/audio/audio_service.h"
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/core/services.h"
 #include "engine/resources/resources.h"
@@ -43,12 +44,12 @@ void AudioCenter::OnDestroy() { mSlot.Release(); }
 
 eng::AudioService* AudioCenter::audioSource() {
     eng::AudioService* audio = eng::svc().audio;
-    static bool warned = false;
+    static bool warned = false;  // said once: every sound would say it again
     if (!audio && !warned) {
         warned = true;
-        eng::Log::Warning(
-            "AudioCenter: no audio service in svc(); sounds are skipped until the Application sets "
-            "one");
+        SKY_CHECK(
+            false, "AudioCenter: no audio service in svc(); sounds are skipped",
+            "the Application sets svc().audio; a test installs a NullAudioService or a recorder");
     }
     return audio;
 }

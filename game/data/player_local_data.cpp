@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/check.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/core/services.h"
@@ -18,10 +19,10 @@ using eng::Log;
 
 eng::PrefStore* Store(std::string_view key) {
     eng::PrefStore* store = eng::svc().prefs;
-    if (!store) {
-        Log::Error(Cat("PlayerLocalData: no preference store in svc() while using \"", key,
-                       "\"; fresh values are used and nothing is kept"));
-    }
+    SKY_CHECK(store,
+              Cat("PlayerLocalData: no preference store in svc() while using \"", key,
+                  "\"; fresh values are used and nothing is kept"),
+              "the Application sets svc().prefs; a test installs a MemoryPrefStore");
     return store;
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <random>
 
+#include "engine/core/check.h"
 #include "engine/core/clock.h"
 #include "engine/core/date_time.h"
 #include "engine/core/log.h"
@@ -26,11 +27,10 @@ using eng::Log;
 
 eng::PrefStore* Store(std::string_view key) {
     eng::PrefStore* store = eng::svc().prefs;
-    if (!store) {
-        Log::Error(Cat("Util: no preference store in svc() while using \"", key,
-                       "\"; defaults are read and writes are lost until the Application (or the "
-                       "test) sets svc().prefs"));
-    }
+    SKY_CHECK(store,
+              Cat("Util: no preference store in svc() while using \"", key,
+                  "\"; defaults are read and writes are lost"),
+              "the Application sets svc().prefs; a test installs a MemoryPrefStore");
     return store;
 }
 
@@ -232,11 +232,11 @@ void Util::CleanMemory() {
 
 std::string Util::LoadResource(std::string_view fileName) {
     eng::Resources* resources = eng::svc().resources;
-    if (!resources) {
-        Log::Error(
-            Cat("Util::LoadResource(", fileName, "): no resources in svc(); returning \"\""));
+    if (!SKY_CHECK(
+            resources,
+            Cat("Util::LoadResource(", fileName, "): no resources in svc(); returning \"\""),
+            "the Application sets svc().resources; a test installs Resources on its asset root"))
         return {};
-    }
     return resources->LoadText(fileName).value_or(std::string());
 }
 

@@ -1,5 +1,6 @@
 #include "game/fx/layer_cull_distances.h"
 
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/core/services.h"
@@ -19,11 +20,9 @@ void LayerCullDistances::OnAwake() {
 
 void LayerCullDistances::OnStart() {
     eng::Screen* screen = eng::svc().screen;
-    if (!screen) {
-        eng::Log::Error(
-            "LayerCullDistances: no screen service (svc().screen) — frame rate left as it was");
+    if (!SKY_CHECK(screen, "LayerCullDistances: no screen in svc(); frame rate left as it was",
+                   "the Application sets svc().screen; a test installs a Screen"))
         return;
-    }
     screen->targetFrameRate = kFrameRate;
     screen->vSyncCount = 0;
 }

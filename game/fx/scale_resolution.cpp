@@ -1,5 +1,6 @@
 #include "game/fx/scale_resolution.h"
 
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/core/services.h"
@@ -52,11 +53,9 @@ bool ScaleResolution::IsStandFPS() const {
 void ScaleResolution::setDesignContentScale(int designWidth, int designHeight) {
     if (scaleWidth == 0 && scaleHeight != 0) return;
     eng::Screen* screen = eng::svc().screen;
-    if (!screen) {
-        eng::Log::Error(
-            "ScaleResolution: no screen service (svc().screen) — resolution left as it is");
+    if (!SKY_CHECK(screen, "ScaleResolution: no screen in svc(); resolution left as it is",
+                   "the Application sets svc().screen; a test installs a Screen"))
         return;
-    }
     if (scaleWidth == 0) {
         // Compared and floored in whole pixels: the aspect as a float puts 720 / (1080 / 2340)
         // a hair under 1560.

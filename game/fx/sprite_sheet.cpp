@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/check.h"
 #include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "engine/core/services.h"
@@ -19,11 +20,10 @@ std::string SpriteName(std::string_view path) {
 std::vector<std::shared_ptr<eng::Sprite>> LoadAllSprites(std::string_view path) {
     std::vector<std::shared_ptr<eng::Sprite>> sprites;
     eng::Resources* res = eng::svc().resources;
-    if (!res) {
-        eng::Log::Error(
-            eng::Cat("LoadAllSprites(\"", path, "\"): no resources service (svc().resources)"));
+    if (!SKY_CHECK(
+            res, eng::Cat("LoadAllSprites(\"", path, "\"): no resources in svc()"),
+            "the Application sets svc().resources; a test installs Resources on its asset root"))
         return sprites;
-    }
     const auto sheet = res->LoadJson(path);
     if (!sheet) {
         if (auto sprite = res->LoadSprite(path))

@@ -182,21 +182,8 @@ void GameManager::RandomOtherPlatfromNum() {
 }
 
 void GameManager::ScalePlatforms() {
-    float lessen = GlobalForm::Platform_LessenScale_1;
-    float floor = GlobalForm::Platform_Scale_Min_1;
-    switch (GameHelper::GetLevelState()) {
-        case LevelSate::ModeOne:
-            break;
-        case LevelSate::ModeTwo:
-            lessen = GlobalForm::Platform_LessenScale_2;
-            floor = GlobalForm::Platform_Scale_Min_2;
-            break;
-        case LevelSate::ModeThree:
-            lessen = GlobalForm::Platform_LessenScale_3;
-            floor = GlobalForm::Platform_Scale_Min_3;
-            break;
-    }
-    const float s = std::max(floor, 1.0f - lessen * static_cast<float>(mStepsForScale));
+    const GameHelper::ShrinkRule rule = GameHelper::GetShrinkRule();
+    const float s = std::max(rule.floor, 1.0f - rule.perStep * static_cast<float>(mStepsForScale));
     for (Platform* p : ListedPlatforms()) {
         if (p->BigFlag()) continue;
         p->node().SetLocalScale({s, 1.0f, s});

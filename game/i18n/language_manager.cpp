@@ -1,5 +1,6 @@
 #include "game/i18n/language_manager.h"
 
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/core/services.h"
 #include "engine/resources/resources.h"
@@ -85,12 +86,10 @@ void LanguageManager::LoadInto(std::map<LanguageType, LanguageForm>& tables, Lan
                                const std::string& tableName) {
     eng::Resources* resources = eng::svc().resources;
     LanguageForm form;
-    if (resources) {
+    if (SKY_CHECK(
+            resources, eng::Cat("Form is Null: ", tableName, " (no resources in svc())"),
+            "the Application sets svc().resources; a test installs Resources on its asset root"))
         form = LanguageForm::Load(*resources, tableName);
-    } else {
-        eng::Log::Error(eng::Cat("Form is Null: ", tableName,
-                                 " (no resources service: the application sets svc().resources)"));
-    }
     // A failed table is still registered, so its language shows empty texts, not another's.
     tables.try_emplace(type, std::move(form));
     if (resources) resources->UnloadUnused();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/services.h"
@@ -28,10 +29,9 @@ float PlatScale() { return L::current ? L::current->PlatScale : 1.0f; }
 
 int GameHelper::ENDLESS_LEVEL() {
     eng::PrefStore* prefs = eng::svc().prefs;
-    if (!prefs) {
-        eng::Log::Error("GameHelper: no preference store in svc(); the level reads as 1");
+    if (!SKY_CHECK(prefs, "GameHelper: no preference store in svc(); the level reads as 1",
+                   "the Application sets svc().prefs; a test installs a MemoryPrefStore"))
         return PrefKeys::EndlessLevel.fallback;
-    }
     const int level =
         ReadIntKey(*prefs, PrefKeys::EndlessLevel.name, PrefKeys::EndlessLevel.fallback);
     if (level >= 1) return level;
@@ -46,11 +46,11 @@ int GameHelper::ENDLESS_LEVEL() {
 
 void GameHelper::SetENDLESS_LEVEL(int level) {
     eng::PrefStore* prefs = eng::svc().prefs;
-    if (!prefs) {
-        eng::Log::Error(
-            eng::Cat("GameHelper: no preference store in svc(); level ", level, " not stored"));
+    if (!SKY_CHECK(
+            prefs,
+            eng::Cat("GameHelper: no preference store in svc(); level ", level, " not stored"),
+            "the Application sets svc().prefs; a test installs a MemoryPrefStore"))
         return;
-    }
     prefs->SetInt(PrefKeys::EndlessLevel.name, level);
     if (!prefs->Save())
         eng::Log::Error(eng::Cat("GameHelper: level ", level, " could not be saved"));
@@ -95,6 +95,18 @@ float GameHelper::GetRoleSpeed(float flag) {
         v = base;  // slow: the plain base speed, neither grown nor scaled by the flag
     }
     return L::zDistance / v * 0.5f;
+}
+
+GameHelper::ShrinkRule GameHelper::GetShrinkRule() {
+    switch (GetLevelState()) {
+        case LevelSate::ModeOne:
+            break;
+        case LevelSate::ModeTwo:
+            return {GlobalForm::Platform_LessenScale_2, GlobalForm::Platform_Scale_Min_2};
+        case LevelSate::ModeThree:
+            return {GlobalForm::Platform_LessenScale_3, GlobalForm::Platform_Scale_Min_3};
+    }
+    return {GlobalForm::Platform_LessenScale_1, GlobalForm::Platform_Scale_Min_1};
 }
 
 float GameHelper::GetXOffMin() {

@@ -44,6 +44,14 @@ public:
     // run's steps and auto-jump: zDistance / v / 2. Typical 0.29 s at the start of a run.
     static float GetRoleSpeed(float flag);
 
+    // How the platforms shrink at the current level: by `perStep` for every bounce since the last
+    // resize, down to `floor`.
+    struct ShrinkRule {
+        float perStep;
+        float floor;
+    };
+    static ShrinkRule GetShrinkRule();
+
     // Sideways bounds of the next row: [-1, 1] at step 0, widening 0.07 per step to +-2.5.
     static float GetXOffMin();
     static float GetXOffMax();

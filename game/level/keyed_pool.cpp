@@ -10,16 +10,6 @@
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 
-namespace {
-
-eng::DateTime Now(const char* name) {
-    if (const eng::Clock* clock = eng::svc().clock) return clock->Now();
-    eng::Log::Warning(eng::Cat(name, ": no clock in svc(); entries are stamped 1970-01-01"));
-    return {};
-}
-
-}  // namespace
-
 void KeyedPool::OnDestroy() {
     StopRoutine(mCleanRoutine);  // it runs on the node, which may outlive this component
     mDicPool.clear();
@@ -61,7 +51,7 @@ KeyedPool::Entry& KeyedPool::EntryFor(std::string_view key) {
     entry.Key.assign(key);
     entry.mPool.clear();
     entry.BaseScale = glm::vec3(0.0f);
-    entry.Time = Now(mRules.name);
+    entry.Time = eng::Now();
     return entry;
 }
 
@@ -82,7 +72,7 @@ void KeyedPool::SweepStale(const eng::DateTime& now) {
 eng::Node* KeyedPool::Get(std::string_view key, glm::vec3* baseScale) {
     if (baseScale) *baseScale = glm::vec3(0.0f);
     const bool sweeps = mRules.staleSeconds > 0.0;
-    const eng::DateTime now = sweeps || mRules.stampOnHandOut ? Now(mRules.name) : eng::DateTime{};
+    const eng::DateTime now = sweeps || mRules.stampOnHandOut ? eng::Now() : eng::DateTime{};
     if (sweeps) SweepStale(now);
 
     auto it = mDicPool.find(key);

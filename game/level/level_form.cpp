@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "engine/core/check.h"
 #include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "engine/core/services.h"
@@ -48,10 +49,10 @@ float Float(double v) {
 void LevelForm::ReadForm() {
     mLevelDict.clear();
     eng::Resources* res = eng::svc().resources;
-    if (!res) {
-        eng::Log::Error("LevelForm: no resources in svc(); the level table is empty");
+    if (!SKY_CHECK(
+            res, "LevelForm: no resources in svc(); the level table is empty",
+            "the Application sets svc().resources; a test installs Resources on its asset root"))
         return;
-    }
     const std::optional<std::string> text = res->LoadText(kPath);
     if (text) {
         ReadText(*text);

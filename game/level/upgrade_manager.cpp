@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/services.h"
@@ -60,11 +61,10 @@ int UpgradeManager::level() {
 void UpgradeManager::SetLevel(int value) {
     m_level = value;
     eng::PrefStore* prefs = eng::svc().prefs;
-    if (!prefs) {
-        eng::Log::Error(
-            "UpgradeManager: no preference store in svc(); the upgrade level is not kept");
+    if (!SKY_CHECK(prefs,
+                   "UpgradeManager: no preference store in svc(); the upgrade level is not kept",
+                   "the Application sets svc().prefs; a test installs a MemoryPrefStore"))
         return;
-    }
     prefs->SetInt(PrefKeys::UpgradeLevel.name, std::clamp(value, 0, PieceCount()));
     if (!prefs->Save()) eng::Log::Error("UpgradeManager: the upgrade level could not be saved");
 }

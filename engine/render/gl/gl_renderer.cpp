@@ -174,6 +174,37 @@ void GlRenderer::Impl::CountDraw(std::uint32_t indexCount) {
     stats.triangles += indexCount / 3;
 }
 
+void GlRenderer::Impl::DrawBatches(GLuint vao, GLuint vbo, std::span<const std::byte> vertices,
+                                   const std::vector<std::uint32_t>& indices,
+                                   const std::vector<gl::Batch>& batches, bool ui) {
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size()), vertices.data(),
+                 GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 GL_STREAM_DRAW);
+    for (const gl::Batch& b : batches) {
+        if (!b.indexCount) continue;
+        if (ui) {
+            SetBlend(gl::Blend::Alpha);
+        } else {
+            SetBlend(b.state.blend);
+            glDepthMask(b.state.blend == gl::Blend::Opaque ? GL_TRUE : GL_FALSE);
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, b.state.texture ? b.state.texture : softDot);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, b.state.glyphs);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(b.firstIndex * sizeof(std::uint32_t)));
+        CountDraw(b.indexCount);
+    }
+    glDepthMask(GL_TRUE);
+    SetBlend(gl::Blend::Opaque);
+    glBindVertexArray(0);
+}
+
 void GlRenderer::Impl::SetBlend(gl::Blend b) {
     if (b == blendState) return;
     blendState = b;

@@ -2,6 +2,7 @@
 // The renderer's insides, shared by its source files (frame, scene pass, UI pass).
 #include <GLES3/gl3.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
@@ -150,6 +151,16 @@ struct GlRenderer::Impl {
     void Blit(GLuint from, int fw, int fh, GLuint to, int tw, int th);
     void Flush3D();
     void FlushUi(int width, int height);
+    // Uploads one pass's geometry and draws its batches. The UI blends every batch and never
+    // writes depth; the scene takes each batch's blend and writes depth for the opaque ones.
+    template <class V>
+    void DrawStream(const gl::Stream<V>& stream, GLuint vao, GLuint vbo, bool ui) {
+        DrawBatches(vao, vbo, std::as_bytes(std::span(stream.vertices)), stream.indices,
+                    stream.batches, ui);
+    }
+    void DrawBatches(GLuint vao, GLuint vbo, std::span<const std::byte> vertices,
+                     const std::vector<std::uint32_t>& indices,
+                     const std::vector<gl::Batch>& batches, bool ui);
     void SetBlend(gl::Blend b);
     void CountDraw(std::uint32_t indexCount);
 

@@ -345,36 +345,14 @@ void GlRenderer::Impl::DrawCamera(Scene& scene, const Camera& camera) {
 
 void GlRenderer::Impl::Flush3D() {
     SyncGlyphPages();
-    glBindVertexArray(vao3d);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo3d);
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(stream3d.vertices.size() * sizeof(gl::Vertex3D)),
-                 stream3d.vertices.data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(stream3d.indices.size() * sizeof(std::uint32_t)),
-                 stream3d.indices.data(), GL_STREAM_DRAW);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // clockwise from outside, and the projection keeps handedness
-    for (const gl::Batch& b : stream3d.batches) {
-        if (!b.indexCount) continue;
-        SetBlend(b.state.blend);
-        glDepthMask(b.state.blend == gl::Blend::Opaque ? GL_TRUE : GL_FALSE);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, b.state.texture ? b.state.texture : softDot);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, b.state.glyphs);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(b.firstIndex * sizeof(std::uint32_t)));
-        CountDraw(b.indexCount);
-    }
-    glDepthMask(GL_TRUE);
+    DrawStream(stream3d, vao3d, vbo3d, false);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
-    SetBlend(gl::Blend::Opaque);
-    glBindVertexArray(0);
 }
 
 }  // namespace eng

@@ -23,6 +23,7 @@ void TextureCache::Release() {
     mUi.clear();
     mScene.clear();
     mPages.clear();
+    mPacker.Clear();
     mBytes = 0;
 }
 
@@ -76,30 +77,12 @@ bool TextureCache::Usable(const Texture& t) {
     return true;
 }
 
-bool TextureCache::PlaceInAtlas(int w, int h, int& page, int& x, int& y) {
-    for (int p = 0; p < static_cast<int>(mPages.size()); ++p) {
-        Page& pg = mPages[p];
-        for (Shelf& s : pg.shelves) {
-            if (h <= s.height && h * 2 >= s.height && s.x + w <= kAtlasPage) {
-                page = p, x = s.x, y = s.y;
-                s.x += w;
-                return true;
-            }
-        }
-        if (pg.nextY + h <= kAtlasPage) {
-            pg.shelves.push_back({pg.nextY, h, w});
-            page = p, x = 0, y = pg.nextY;
-            pg.nextY += h;
-            return true;
-        }
-    }
-    Page fresh;
-    fresh.id = Create(kAtlasPage, kAtlasPage, GL_RGBA8, GL_RGBA, nullptr, false, false);
-    fresh.shelves.push_back({0, h, w});
-    fresh.nextY = h;
-    mPages.push_back(std::move(fresh));
-    page = static_cast<int>(mPages.size()) - 1, x = 0, y = 0;
-    return true;
+// Callers keep w and h within a page (kAtlasMaxSide plus the edge copies).
+ShelfPacker::Spot TextureCache::PlaceInAtlas(int w, int h) {
+    const ShelfPacker::Spot spot = mPacker.Place(w, h).value_or(ShelfPacker::Spot{0, 0, 0});
+    while (static_cast<int>(mPages.size()) < mPacker.pageCount())
+        mPages.push_back(Create(kAtlasPage, kAtlasPage, GL_RGBA8, GL_RGBA, nullptr, false, false));
+    return spot;
 }
 
 TextureRef TextureCache::Upload(Entry& e, const Texture& t, bool ui) {
@@ -129,7 +112,8 @@ TextureRef TextureCache::Upload(Entry& e, const Texture& t, bool ui) {
             y = static_cast<int>(e.ref.uv.y * kAtlasPage + 0.5f) - 1;
         } else {
             if (e.page < 0 && e.ref.id) Destroy(e.ref.id);
-            PlaceInAtlas(w, h, page, x, y);
+            const ShelfPacker::Spot spot = PlaceInAtlas(w, h);
+            page = spot.page, x = spot.x, y = spot.y;
         }
         std::vector<std::uint8_t> padded(static_cast<std::size_t>(w) * h * 4);
         for (int row = 0; row < h; ++row) {
@@ -140,12 +124,12 @@ TextureRef TextureCache::Upload(Entry& e, const Texture& t, bool ui) {
             std::memcpy(dst, src, 4);
             std::memcpy(dst + (w - 1) * 4, src + (t.width - 1) * 4, 4);
         }
-        glBindTexture(GL_TEXTURE_2D, mPages[page].id);
+        glBindTexture(GL_TEXTURE_2D, mPages[page]);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, padded.data());
         e.page = page;
         e.slotW = w, e.slotH = h;
-        e.ref.id = mPages[page].id;
+        e.ref.id = mPages[page];
         const float p = static_cast<float>(kAtlasPage);
         e.ref.uv = {(x + 1) / p, (y + 1) / p, (x + 1 + t.width) / p, (y + 1 + t.height) / p};
     }

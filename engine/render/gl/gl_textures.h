@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/shelf_packer.h"
 #include "engine/resources/sprite.h"
 
 namespace eng::gl {
@@ -60,21 +61,14 @@ private:
         int page = -1;  // atlas page, or -1 for an own texture
         int slotW = 0, slotH = 0;
     };
-    struct Shelf {
-        int y, height, x;
-    };
-    struct Page {
-        GLuint id = 0;
-        std::vector<Shelf> shelves;
-        int nextY = 0;
-    };
-
     bool Usable(const Texture& t);
     TextureRef Upload(Entry& e, const Texture& t, bool ui);
-    bool PlaceInAtlas(int w, int h, int& page, int& x, int& y);
+    ShelfPacker::Spot PlaceInAtlas(int w, int h);
 
     std::unordered_map<const Texture*, Entry> mUi, mScene;
-    std::vector<Page> mPages;
+    // UI pictures vary in height: a shelf takes down to half its own.
+    ShelfPacker mPacker{kAtlasPage, 50};
+    std::vector<GLuint> mPages;                      // GL texture of each packer page
     std::unordered_map<GLuint, std::size_t> mSizes;  // bytes of every texture made here
     std::size_t mBytes = 0;
     GLint mMaxSize = 0;

@@ -390,28 +390,7 @@ void GlRenderer::Impl::FlushUi(int width, int height) {
     glDepthMask(GL_FALSE);
     glUseProgram(ui.id);
     glUniform2f(ui.U("uTargetSize"), static_cast<float>(width), static_cast<float>(height));
-    glBindVertexArray(vaoUi);
-    glBindBuffer(GL_ARRAY_BUFFER, vboUi);
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(streamUi.vertices.size() * sizeof(gl::VertexUi)),
-                 streamUi.vertices.data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(streamUi.indices.size() * sizeof(std::uint32_t)),
-                 streamUi.indices.data(), GL_STREAM_DRAW);
-    for (const gl::Batch& b : streamUi.batches) {
-        if (!b.indexCount) continue;
-        SetBlend(gl::Blend::Alpha);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, b.state.texture ? b.state.texture : softDot);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, b.state.glyphs);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(b.firstIndex * sizeof(std::uint32_t)));
-        CountDraw(b.indexCount);
-    }
-    glDepthMask(GL_TRUE);
-    SetBlend(gl::Blend::Opaque);
-    glBindVertexArray(0);
+    DrawStream(streamUi, vaoUi, vboUi, true);
 }
 
 }  // namespace eng

@@ -9,6 +9,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
+#include "support/test_guard.h"
 
 namespace eng {
 namespace {
@@ -188,10 +189,12 @@ TEST_F(PhysicsTest, BadRaysAreLoggedAndMiss) {
     EXPECT_TRUE(Log::Contains("outside 0..31", LogLevel::Warning));
 }
 
-TEST_F(PhysicsTest, ColliderWithoutAServiceWarnsAndServiceGoingFirstIsSafe) {
+TEST_F(PhysicsTest, ColliderWithoutAServiceFailsItsCheckAndServiceGoingFirstIsSafe) {
     svc().physics = nullptr;
-    Box("lonely", {0, -1, 0});
-    EXPECT_TRUE(Log::Contains("no physics service", LogLevel::Warning));
+    {
+        skytest::ExpectError noPhysics("no physics in svc()");
+        Box("lonely", {0, -1, 0});
+    }
     EXPECT_EQ(physics.colliderCount(), 0u);
 
     auto other = std::make_unique<Physics>();

@@ -10,6 +10,7 @@
 #include "engine/core/services.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
+#include "support/test_guard.h"
 
 namespace eng {
 namespace {
@@ -153,14 +154,15 @@ TEST_F(CameraTest, MainPrefersTheTaggedEnabledCamera) {
     EXPECT_EQ(Camera::main(), ui);
 }
 
-TEST(CameraNoScreen, FallsBackToThePortraitSizeWithAWarning) {
+TEST(CameraNoScreen, FailsItsCheckAndFallsBackToThePortraitSize) {
     svc() = {};
-    Log::ClearRecent();
     Scene scene;
     svc().scene = &scene;
     auto* cam = scene.CreateNode("cam")->AddComponent<Camera>();
-    EXPECT_FLOAT_EQ(cam->aspect(), 720.0f / 1280.0f);
-    EXPECT_TRUE(Log::Contains("no screen service", LogLevel::Warning));
+    {
+        skytest::ExpectError noScreen("Camera: no screen in svc()");
+        EXPECT_FLOAT_EQ(cam->aspect(), 720.0f / 1280.0f);
+    }
     svc() = {};
 }
 

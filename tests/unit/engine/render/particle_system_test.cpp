@@ -9,6 +9,7 @@
 #include "engine/core/time.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
+#include "support/test_guard.h"
 
 namespace eng {
 namespace {
@@ -183,13 +184,15 @@ TEST_F(ParticleSystemTest, PlayOnAwakeOffWaitsForPlay) {
     EXPECT_EQ(ps->particleCount(), 0);
 }
 
-TEST_F(ParticleSystemTest, WithoutTimeServiceWarnsAndStandsStill) {
+TEST_F(ParticleSystemTest, WithoutTimeServiceFailsItsCheckAndStandsStill) {
     ParticleSystem* ps = Burst(3, 1.0f);
     svc().time = nullptr;
-    scene.Update();
-    scene.Update();
+    {
+        skytest::ExpectError noTime("no time in svc()");
+        scene.Update();
+        scene.Update();
+    }
     EXPECT_EQ(ps->particleCount(), 0);
-    EXPECT_TRUE(Log::Contains("no time service", LogLevel::Warning));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/core/time.h"
+#include "support/test_guard.h"
 #include "tests/unit/engine/tween/tween_test_fixture.h"
 
 namespace eng {
@@ -195,8 +196,10 @@ TEST_F(TweenTest, BadArgumentsAreLoggedAndFallBack) {
     none.SetEase(Ease::InBack).SetLoops(3).Kill();  // an empty handle ignores everything
 
     svc().tweens = nullptr;
-    EXPECT_FALSE(Tween::MoveX(node, 1, 1).IsActive());
-    EXPECT_TRUE(Log::Contains("no tween service running", LogLevel::Error));
+    {
+        skytest::ExpectError noTweens("Tween::MoveX: no tween service in svc()");
+        EXPECT_FALSE(Tween::MoveX(node, 1, 1).IsActive());
+    }
     svc().tweens = &tweens;
 }
 

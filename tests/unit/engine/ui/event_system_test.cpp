@@ -8,6 +8,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/pointer_event.h"
 #include "engine/ui/text.h"
+#include "support/test_guard.h"
 #include "ui_fixture.h"
 
 namespace eng {
@@ -279,15 +280,16 @@ TEST_F(EventSystemTest, PointerOverUiFollowsMouseAndFingers) {
     EXPECT_FALSE(events.IsPointerOverUI());
 }
 
-TEST_F(EventSystemTest, MissingInputIsLoggedOnce) {
+TEST_F(EventSystemTest, MissingInputFailsItsCheckOnce) {
     svc().input = nullptr;
+    skytest::ExpectError noInput("no input or no scene in svc()");
     events.ProcessInput();
     events.ProcessInput();
     EXPECT_FALSE(events.IsPointerOverUI());
-    int warnings = 0;
+    int lines = 0;
     for (const LogLine& l : Log::Recent())
-        if (l.text.find("svc().input") != std::string::npos) ++warnings;
-    EXPECT_EQ(warnings, 1);
+        if (l.text.find("no input or no scene in svc()") != std::string::npos) ++lines;
+    EXPECT_EQ(lines, 1);
 }
 
 TEST_F(EventSystemTest, ButtonTintsItsGraphicByState) {

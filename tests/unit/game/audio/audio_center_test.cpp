@@ -7,6 +7,7 @@
 
 #include "audio_fixture.h"
 #include "game/gameplay/game_manager.h"
+#include "support/test_guard.h"
 
 namespace {
 
@@ -262,6 +263,7 @@ TEST_F(AudioCenterTest, WithoutACentreOrAPlayerEveryCallIsLoggedAndHarmless) {
 
     MakeCentre();
     eng::svc().audio = nullptr;
+    skytest::ExpectError noAudio("AudioCenter: no audio service in svc()");
     const int beep = AudioCenter::loadSound("Beep");
     AudioCenter::playSound(beep);
     AudioCenter::PlayBGMOutside();

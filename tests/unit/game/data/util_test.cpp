@@ -21,6 +21,7 @@
 #include "engine/tween/tween_service.h"
 #include "engine/ui/text.h"
 #include "support/temp_dir.h"
+#include "support/test_guard.h"
 
 namespace {
 
@@ -378,11 +379,11 @@ TEST_F(UtilTest, ANumberKeyHoldingSomethingElseIsLoggedAndKeptAside) {
 
 TEST_F(UtilTest, WithoutAStoreDefaultsAreReadAndTheGapIsLogged) {
     eng::svc().prefs = nullptr;
+    skytest::ExpectError noStore("Util: no preference store in svc()");
     EXPECT_EQ(Util::GetPlayTimes(), 1);
     Util::SetDiamond(10);
     Util::SaveLogin();
     EXPECT_EQ(Util::GetDiamond(), 0);
-    EXPECT_TRUE(eng::Log::Contains("Util: no preference store", eng::LogLevel::Error));
 }
 
 TEST_F(UtilTest, AFailedFlushIsReportedOnceUntilSavesWorkAgain) {

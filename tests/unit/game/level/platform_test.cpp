@@ -1,6 +1,8 @@
 // The platform object: indices and items, showing items, motion, size, skins, the landing
 // geometry of the authored template, recycling and child platforms.
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "engine/physics/box_collider.h"
@@ -233,6 +235,49 @@ TEST_F(PlatformTest, ItemsStandOnTheirSpot) {
         xs.insert(x);
     }
     EXPECT_GT(xs.size(), 90u);
+}
+
+// Thorns keep their size while the pad shrinks: where the pad can shrink to half (level 21 on),
+// thorns in the middle would cover all of it by the time the ball comes down, so they stand on
+// a side anchor instead; where the smallest pad leaves room, the middle stays theirs.
+TEST_F(PlatformTest, ThornsLeaveALandingStripOnTheSmallestPad) {
+    Platform* p = MakePlatform();
+    const float left = p->mLeftPos->localPosition().x, right = p->mRightPos->localPosition().x;
+    struct Case {
+        int level;
+        float floor;       // the smallest the pads get at that level
+        double midShare;   // thorns in the middle
+        double leftShare;  // thorns on the left anchor
+    };
+    for (const Case& c :
+         {Case{1, 0.6f, 0.4, 0.3}, Case{35, 0.5f, 0.0, 0.5}, Case{46, 0.5f, 0.0, 0.5}}) {
+        SetLevel(c.level);
+        ASSERT_EQ(GameHelper::GetShrinkRule().floor, c.floor);
+        std::map<float, int> spots;
+        float narrowest = 1.0f;
+        constexpr int kDraws = 300;
+        for (int i = 0; i < kDraws; ++i) {
+            p->node().SetLocalScale(glm::vec3(1.0f));
+            p->HideItems();
+            p->SpawnGivenItem(ItemType::Thorns, false);
+            p->ShowItems();
+            ++spots[p->mThornsGO->localPosition().x];
+            p->node().SetLocalScale({c.floor, 1.0f, c.floor});
+            p->RescaleItem(c.floor);
+            // The widest run of pad the landing ray meets beside the thorns.
+            constexpr float kStep = 0.005f;
+            float widest = 0.0f, run = 0.0f;
+            for (float x = -0.7f; x <= 0.7f; x += kStep) {
+                run = Below(x) == p->mPlaneGO.get() ? run + kStep : 0.0f;
+                widest = std::max(widest, run);
+            }
+            narrowest = std::min(narrowest, widest);
+        }
+        EXPECT_GE(narrowest, 0.04f) << "level " << c.level;
+        EXPECT_NEAR(spots[0.0f] / double(kDraws), c.midShare, 0.08) << "level " << c.level;
+        EXPECT_NEAR(spots[left] / double(kDraws), c.leftShare, 0.08) << "level " << c.level;
+        EXPECT_NEAR(spots[right] / double(kDraws), c.leftShare, 0.08) << "level " << c.level;
+    }
 }
 
 TEST_F(PlatformTest, HideItemsClearsEverything) {

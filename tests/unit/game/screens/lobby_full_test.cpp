@@ -397,10 +397,7 @@ TEST_F(LobbyFullTest, NewItemMarksFollowTheHighestUnlockedItemOfEachCatalog) {
 
 // ---- task tracks ----
 
-// Disabled: the tracks in this fixture lose their event listener when the fixture resets the bus
-// after building the lobby, so the test does not see the lobby's refresh; the track rules are
-// covered in tests/unit/game/rewards/gift_box_test.cpp.
-TEST_F(LobbyFullTest, DISABLED_TheTwoTaskTracksShowTheirItemsProgressAndOpenTheBoxWhenMet) {
+TEST_F(LobbyFullTest, TheTwoTaskTracksShowTheirItemsProgressAndOpenTheBoxWhenMet) {
     RoleForm::ReadFormText(catalogtest::CatalogText({{101, 1}, {102, 4, 3}, {113, 1}}));
     PlatformForm::ReadFormText(catalogtest::CatalogText({{201, 1}, {202, 6, 100}, {213, 1}}));
     Util::SetPlayTimes(1);
@@ -413,10 +410,13 @@ TEST_F(LobbyFullTest, DISABLED_TheTwoTaskTracksShowTheirItemsProgressAndOpenTheB
     ASSERT_FALSE(green->mIsRed);
     ASSERT_TRUE(red->mIsRed);
 
+    // The fixture built the lobby before these catalogs existed, so the tracks hid themselves as
+    // past the catalog's end; a game starts with its catalogs read, so they start over here.
+    for (UITask* track : tracks) {
+        track->node().SetActive(false);
+        track->node().SetActive(true);
+    }
     Reshow();
-    // The catalogs changed under the shown tracks: they read them again.
-    green->RefreshUI();
-    red->RefreshUI();
     StepSeconds(0.6f);
     EXPECT_EQ(green->mTextDesc->text, "1/3");
     EXPECT_EQ(red->mTextDesc->text, "40/100");
