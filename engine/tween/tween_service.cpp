@@ -84,17 +84,9 @@ constexpr std::size_t kChildrenAtFirst = 4;
 void TweenService::Reserve(std::size_t tweens) {
     mOrder.reserve(tweens);
     mDead.reserve(tweens);
-    mFree.reserve(tweens);
     mSpareChildren.reserve(tweens);
-    const std::size_t have = slotCount();
-    if (tweens > have) {
-        // The new slots wait under the free ones, lowest index on top: Allocate hands them out
-        // in the order it would have made them.
-        mSlots.resize(tweens + 1);
-        mFree.insert(mFree.begin(), tweens - have, 0);
-        for (std::size_t k = 0; k < tweens - have; ++k)
-            mFree[k] = static_cast<std::uint32_t>(tweens - k);
-    }
+    mIds.Reserve(static_cast<std::uint32_t>(tweens));
+    if (mSlots.size() < mIds.size()) mSlots.resize(mIds.size());
     // About one sequence in four tweens.
     while (mSpareChildren.size() < tweens / 4)
         mSpareChildren.emplace_back().reserve(kChildrenAtFirst);
