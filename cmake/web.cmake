@@ -45,6 +45,8 @@ sky_web_lib(PkgConfig::SDL2_MIXER LIBS libSDL2_mixer.a INCLUDES "${P}/include/SD
 sky_web_lib(PkgConfig::GLESV2)
 sky_web_lib(PkgConfig::EGL)
 
-# The game's try/catch must catch in the browser too.
-add_compile_options(-sDISABLE_EXCEPTION_CATCHING=0)
-add_link_options(-sDISABLE_EXCEPTION_CATCHING=0)
+# The game's try/catch must catch in the browser too. WebAssembly's own exceptions, not
+# Emscripten's JavaScript ones: those send every call that may throw through a JavaScript
+# trampoline, which cost a third of the start-up.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)

@@ -217,6 +217,23 @@ test("the page loads with no console error and draws the game", async (s) => {
   console.log(`  first-start.png: ${pic.colours} colours`);
 });
 
+test("a banner takes a strip below the game instead of covering it", async (s) => {
+  // The first load's banner fills (seed 1) 200 ms in.
+  await s.page.waitForFunction(() => document.body.classList.contains("with-banner"), { timeout: 10000 });
+  // The game's view follows the canvas on its next frames.
+  await s.page.waitForFunction(() => {
+    const c = document.getElementById("canvas");
+    return Math.abs(c.height - c.getBoundingClientRect().height * devicePixelRatio) <= 2;
+  }, { timeout: 10000 }).catch(() => { throw new Error("the game's view kept its size under the banner"); });
+  const m = await s.page.evaluate(() => {
+    const c = document.getElementById("canvas").getBoundingClientRect();
+    const b = document.getElementById("banner").getBoundingClientRect();
+    return { canvasBottom: c.bottom, bannerTop: b.top, bannerHeight: b.height, width: innerWidth, height: innerHeight };
+  });
+  expect(Math.abs(m.canvasBottom - m.bannerTop) < 1, `canvas ends at ${m.canvasBottom}, the banner starts at ${m.bannerTop}`);
+  expect(Math.abs(m.bannerHeight - m.width * 50 / 320) < 1, `banner ${m.bannerHeight} px high on a ${m.width} px screen`);
+});
+
 test("the language panel answers a tap", async (s) => {
   const flushes = await s.page.evaluate(() => Module.skyhopFlushRequests);
   await s.tap("French");
@@ -275,6 +292,65 @@ test("a rewarded video through the page's host pays its reward", async (s) => {
   // The page's ad counts down (2 s here) and reports the reward by itself.
   await s.page.waitForFunction((b) => (window.skyhopInspect("pref:_DIAMOND") || 0) > b, { timeout: 20000 }, before)
     .catch(() => { throw new Error("the rewarded video paid nothing"); });
+});
+
+// The page's host plays the phone's vibration patterns (off, on, off ... ms; repeat index)
+// with a stand-in vibrator and clock: [time, what navigator.vibrate was given].
+test("the page's host vibrates as the phone would, repeating until cancelled", async (s) => {
+  const table = [
+    { name: "repeat from a pause", settings: "",
+      steps: [["vibrateRepeat", [0, 40, 60, 40], 2], 300, ["cancel"], 500],
+      felt: [[0, [0, 0, 40, 60, 40]], [140, [0, 60, 40]], [240, [0, 60, 40]], [300, 0]] },
+    { name: "repeat from a pulse", settings: "",
+      steps: [["vibrateRepeat", [100, 50, 30], 1], 270, ["cancel"], 500],
+      felt: [[0, [0, 100, 50, 30]], [180, [50, 30]], [260, [50, 30]], [270, 0]] },
+    { name: "once", settings: "", steps: [["vibrateRepeat", [10, 20], -1], 1000], felt: [[0, [0, 10, 20]]] },
+    { name: "a pulse ends a repeat", settings: "",
+      steps: [["vibrateRepeat", [0, 50], 0], 70, ["vibrate", 30], 500],
+      felt: [[0, [0, 0, 50]], [50, [0, 0, 50]], [70, 30]] },
+    { name: "a repeat of zeros plays once", settings: "",
+      steps: [["vibrateRepeat", [30, 0, 0], 1], 500], felt: [[0, [0, 30, 0, 0]]] },
+    { name: "bad patterns are ignored", settings: "",
+      steps: [["vibrateRepeat", [-5, 10], 0], ["vibrateRepeat", [10, 20], 2], ["vibrateRepeat", [], -1],
+              ["vibrateRepeat", [10], 1.5], ["vibrateRepeat", null, 0], 500], felt: [] },
+    { name: "no vibrator", settings: ",vibrator=off",
+      steps: [["vibrateRepeat", [0, 40], 0], ["vibrate", 30], ["cancel"], 500], felt: [] },
+  ];
+  const results = await s.page.evaluate((table) => table.map(({ name, settings, steps }) => {
+    let now = 0;
+    let timers = [];
+    let nextId = 1;
+    const felt = [];
+    const device = {
+      vibrate: (pattern) => { felt.push([now, pattern]); return true; },
+      canVibrate: () => true,
+      setTimeout: (fn, ms) => { timers.push({ id: nextId, at: now + ms, fn }); return nextId++; },
+      clearTimeout: (id) => { timers = timers.filter((t) => t.id !== id); },
+    };
+    const options = SkyhopHost.parseSettings("splash=0,preload=off" + settings).options;
+    const ui = { hideSplash() {}, banner() {}, overlay() {} };
+    const host = new SkyhopHost.PageHost(options, () => {}, ui, device);
+    for (const step of steps) {
+      if (typeof step === "number") {
+        const end = now + step;
+        for (;;) {
+          const due = timers.filter((t) => t.at <= end).sort((a, b) => a.at - b.at)[0];
+          if (!due) break;
+          timers = timers.filter((t) => t !== due);
+          now = due.at;
+          due.fn();
+        }
+        now = end;
+      } else {
+        host.call({ method: step[0], args: step.slice(1) });
+      }
+    }
+    return { name, felt };
+  }), table);
+  for (let i = 0; i < table.length; i++) {
+    const got = JSON.stringify(results[i].felt), want = JSON.stringify(table[i].felt);
+    expect(got === want, `${table[i].name}: felt ${got}, expected ${want}`);
+  }
 });
 
 test("an offline reload starts the game", async (s) => {

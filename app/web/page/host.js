@@ -63,11 +63,73 @@
     };
   }
 
+  // A phone's vibration pattern (Android's): off, on, off, on ... in ms, and the index the
+  // pattern repeats from until cancelled, -1 for once. The browser's pattern starts with a
+  // pulse and never repeats, so the host replays the repeated part by timer.
+  class Vibration {
+    constructor(device) {
+      this.device = device;  // {vibrate(pattern), setTimeout(fn, ms), clearTimeout(id)}
+      this.timer = null;
+    }
+
+    static check(pattern, repeat) {
+      return Array.isArray(pattern) && pattern.length > 0 &&
+             pattern.every((v) => Number.isFinite(v) && v >= 0) &&
+             Number.isInteger(repeat) && repeat >= -1 && repeat < pattern.length;
+    }
+
+    // Durations from `from` on, in the browser's form (a leading 0 ms pulse keeps a pause first).
+    static browserPattern(pattern, from) {
+      const part = pattern.slice(from);
+      return from % 2 === 0 ? [0, ...part] : part;
+    }
+
+    pulse(ms) {
+      this.stop(false);
+      this.device.vibrate(ms);
+    }
+
+    play(pattern, repeat) {
+      this.stop(false);
+      this.device.vibrate(Vibration.browserPattern(pattern, 0));
+      if (repeat < 0) return;
+      const sum = (from) => pattern.slice(from).reduce((a, b) => a + b, 0);
+      const loop = sum(repeat);
+      // A repeat of nothing but zeros would spin; it is felt as nothing, so it stops here.
+      if (loop <= 0) return;
+      const again = (wait) => {
+        this.timer = this.device.setTimeout(() => {
+          this.device.vibrate(Vibration.browserPattern(pattern, repeat));
+          again(loop);
+        }, wait);
+      };
+      again(sum(0));
+    }
+
+    stop(silence = true) {
+      if (this.timer !== null) this.device.clearTimeout(this.timer);
+      this.timer = null;
+      if (silence) this.device.vibrate(0);
+    }
+  }
+
+  function pageDevice() {
+    return {
+      vibrate: (pattern) => navigator.vibrate(pattern),
+      canVibrate: () => typeof navigator.vibrate === "function",
+      setTimeout: (fn, ms) => setTimeout(fn, ms),
+      clearTimeout: (id) => clearTimeout(id),
+    };
+  }
+
   class PageHost {
-    constructor(options, post, ui) {
+    // `device` stands for the phone's vibrator and clock; the page's own unless a test gives one.
+    constructor(options, post, ui, device = pageDevice()) {
       this.o = options;
       this.post = post;  // (node, method, arg) into the game
       this.ui = ui;
+      this.device = device;
+      this.vibration = new Vibration(device);
       this.roll = random(options.seed);
       this.ads = {};
       for (const kind of ["banner", "interstitial", "rewarded", "appopen"]) this.ads[kind] = "empty";
@@ -89,6 +151,8 @@
       }
     }
 
+    canVibrate() { return this.o.vibrator && this.device.canVibrate(); }
+
     send(method, arg) { this.post(this.o.node, method, arg === undefined ? null : String(arg)); }
 
     // One call from the game: {method, args}; returns nothing, a boolean or a string.
@@ -107,6 +171,7 @@
         case "closeBannerAd":
           if (this.ads.banner === "ready") {
             this.ads.banner = "empty";
+            // The game's view is whole again before the game refits its backdrop to it.
             this.ui.banner(false);
             this.send("CloseBannerRefreshScreen");
           }
@@ -120,20 +185,25 @@
           this.splash = false;
           this.ui.hideSplash();
           return null;
-        case "hasVibrator": return this.o.vibrator && typeof navigator.vibrate === "function";
+        case "hasVibrator": return this.canVibrate();
         case "vibrate": {
           const ms = Number(args[0]);
-          if (ms > 0 && this.o.vibrator && navigator.vibrate) navigator.vibrate(ms);
+          if (ms > 0 && this.canVibrate()) this.vibration.pulse(ms);
           return null;
         }
         case "vibrateRepeat": {
-          const pattern = (args[0] || []).map(Number);
-          // The browser cannot repeat a pattern by itself; it plays it once.
-          if (pattern.length && this.o.vibrator && navigator.vibrate) navigator.vibrate(pattern);
+          const pattern = Array.isArray(args[0]) ? args[0].map(Number) : null;
+          const repeat = Number(args[1]);
+          if (!Vibration.check(pattern, repeat)) {
+            console.warn(`host: vibrateRepeat(${JSON.stringify(args[0])}, ${args[1]}) ignored ` +
+                         "(needs durations >= 0 and -1 <= repeat < count)");
+            return null;
+          }
+          if (this.canVibrate()) this.vibration.play(pattern, repeat);
           return null;
         }
         case "cancel":
-          if (navigator.vibrate) navigator.vibrate(0);
+          if (this.canVibrate()) this.vibration.stop();
           return null;
         case "getMemoryInfo": return this.memoryInfo();
         case "RecordCorvaneEvent": return this.record(String(args[0]), String(args[1]), String(args[2]));
@@ -155,8 +225,9 @@
       this.ads[kind] = fills ? "ready" : "empty";
       if (fills) {
         if (kind === "banner") {
-          this.ui.banner(true);
+          // The game enlarges its backdrop from the whole view; the page then takes the strip.
           this.send("OpenBannerRefreshScreen");
+          this.ui.banner(true);
         }
         return;
       }
