@@ -76,10 +76,16 @@ public:
     static constexpr const char* kResizeEffect = "Prefab/effect_06";
     static constexpr const char* kBigSizeEffect = "Prefab/effect_08";
     static constexpr const char* kHitEffect = "Prefab/Buff/CFX_Hit";
-    // Every effect a run borrows from the effect pool.
-    static constexpr const char* kPooledEffects[] = {kLandingEffect, kThornsEffect, kDiamondEffect,
-                                                     kPerfectEffect, kResizeEffect, kBigSizeEffect,
-                                                     kHitEffect,     kFinalEffect};
+    // Every effect a run borrows from the effect pool, with how many can be in flight at once:
+    // the ball lands again before most effects fade, and faster still in auto-jump.
+    struct PooledEffect {
+        const char* path;
+        int inFlight;
+    };
+    static constexpr PooledEffect kPooledEffects[] = {
+        {kLandingEffect, 2}, {kThornsEffect, 2}, {kDiamondEffect, 2},
+        {kPerfectEffect, 2}, {kResizeEffect, 2}, {kBigSizeEffect, 2},
+        {kHitEffect, 3},     {kFinalEffect, 1},  {kPickupIcon, 2}};
     // Steps a speed, slow or shield pickup lasts.
     static constexpr int kBuffSteps = 10;
     // Speed factors handed to the speed rule.
@@ -308,8 +314,8 @@ private:
     eng::Node* MakeEffect(std::string_view path);
     // A new combo icon from its template; null when it is missing.
     eng::Node* MakePickupIcon() { return InstantiateOnce(kPickupIcon, "combos fly no icon"); }
-    // In the lobby: parks one of the run's pooled effects or the combo icon when the pool holds
-    // none, one a call, so that their first showing in a run builds nothing.
+    // In the lobby: parks one more of the run's pooled effects or combo icons while the pool
+    // holds fewer than can be in flight at once, so that play builds none.
     void WarmEffectPool();
     void OnSuccessComplete();
     void HideTeachFinger();

@@ -195,14 +195,16 @@ eng::Node* GameManager::SpawnEffectFromPool(std::string_view path) {
 void GameManager::WarmEffectPool() {
     ObjEffectManager* pool = ObjEffectManager::Instance;
     if (!pool) return;
-    auto parked = [pool](std::string_view path) { return pool->pool().contains(path); };
-    for (std::string_view path : kPooledEffects) {
-        if (parked(path) || mMissingTemplates.count(path)) continue;
-        if (eng::Node* fx = MakeEffect(path)) pool->Recovery(path, fx);
+    for (const PooledEffect& effect : kPooledEffects) {
+        const std::string_view path = effect.path;
+        const auto entry = pool->pool().find(path);
+        const std::size_t parked = entry == pool->pool().end() ? 0 : entry->second.mPool.size();
+        if (parked >= static_cast<std::size_t>(effect.inFlight) || mMissingTemplates.count(path))
+            continue;
+        eng::Node* made = path == kPickupIcon ? MakePickupIcon() : MakeEffect(path);
+        if (made) pool->Recovery(path, made);
         return;
     }
-    if (!parked(kPickupIcon) && !mMissingTemplates.count(kPickupIcon))
-        if (eng::Node* icon = MakePickupIcon()) pool->Recovery(kPickupIcon, icon);
 }
 
 void GameManager::PlayEffect(EffectType type, glm::vec3 pos, Platform* platform) {
