@@ -1,16 +1,15 @@
 // skyhop: the game in a window (SDL + OpenGL ES 3.0). Also writes screenshots for the
 // picture checks and prints start-up and frame figures with --frames.
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +20,7 @@
 #include "app/window/showcase.h"
 #include "engine/audio/sdl/sdl_audio_service.h"
 #include "engine/core/log.h"
+#include "engine/core/process_figures.h"
 #include "engine/core/program_log.h"
 #include "engine/core/screen.h"
 #include "engine/core/services.h"
@@ -103,27 +103,11 @@ bool ParseSize(std::string_view text, int& w, int& h) {
     return true;
 }
 
-// When the process started, from the kernel's record (10 ms ticks), so the start-up figure
-// includes loading the libraries before main. Falls back to now.
-SteadyClock::time_point ProcessStart() {
-    const auto now = SteadyClock::now();
-    std::ifstream stat("/proc/self/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return now;
-    // Field 22 (starttime); the command name (field 2) may hold spaces, so count after ')'.
-    const std::size_t close = line.rfind(')');
-    if (close == std::string::npos) return now;
-    std::size_t pos = close + 2;
-    for (int field = 3; field < 22 && pos != std::string::npos; ++field)
-        pos = line.find(' ', pos) + 1;
-    if (pos == std::string::npos || pos == 0) return now;
-    const double startSec = std::strtod(line.c_str() + pos, nullptr) / sysconf(_SC_CLK_TCK);
-    timespec boot{};
-    if (clock_gettime(CLOCK_BOOTTIME, &boot) != 0) return now;
-    const double age = static_cast<double>(boot.tv_sec) + boot.tv_nsec * 1e-9 - startSec;
-    if (age < 0.0 || age > 3600.0) return now;
-    return now -
-           std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(age));
+// CPU time of the calling thread, to the nanosecond (getrusage counts in scheduler ticks).
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 double CpuSeconds(int who) {
@@ -131,12 +115,6 @@ double CpuSeconds(int who) {
     getrusage(who, &u);
     return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
-}
-
-long PeakRssKb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
 }
 
 // The scene template's "renderSettings" block (fog, ambient light) applies to the world.
@@ -152,7 +130,7 @@ bool LoadScene(std::string_view path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const SteadyClock::time_point started = ProcessStart();
+    const SteadyClock::time_point started = eng::ProcessStart();
     std::string scenePath;
     std::filesystem::path screenshot;
     long frames = -1;
@@ -332,7 +310,20 @@ int main(int argc, char** argv) {
     const auto loopStart = SteadyClock::now();
     const double cpuStart = CpuSeconds(RUSAGE_SELF);
     const double mainCpuStart = CpuSeconds(RUSAGE_THREAD);
-    const long ran = app.Run(frames);
+    // The loop of Application::Run, timing the main thread's work in each frame (the pacer's
+    // sleep and the driver's own threads left out): the longest after the first, which builds
+    // the scene, shows a stall such as a shop painting its icons.
+    long ran = 0;
+    double longestMs = 0.0;
+    long longestAt = 0;
+    while (frames < 0 || ran < frames) {
+        const double frameStart = ThreadCpuMs();
+        ++ran;
+        const bool more = app.Frame();
+        const double ms = ThreadCpuMs() - frameStart;
+        if (ran > 1 && ms > longestMs) longestMs = ms, longestAt = ran;
+        if (!more) break;
+    }
     const double wall = std::chrono::duration<double>(SteadyClock::now() - loopStart).count();
     const double cpu = CpuSeconds(RUSAGE_SELF) - cpuStart;
     const double mainCpu = CpuSeconds(RUSAGE_THREAD) - mainCpuStart;
@@ -352,13 +343,20 @@ int main(int argc, char** argv) {
             "skyhop: mean per frame: %.2f ms CPU (all threads, GL driver included), "
             "%.2f ms CPU main thread, %.2f ms wall\n",
             cpu * perFrame, mainCpu * perFrame, wall * perFrame);
+        if (longestAt > 0)
+            std::printf(
+                "skyhop: longest frame after the first: %.1f ms CPU main thread (frame %ld)\n",
+                longestMs, longestAt);
         if (const auto first = sdl.firstPresent())
-            std::printf("skyhop: process start to first presented frame: %.0f ms\n",
-                        std::chrono::duration<double, std::milli>(*first - started).count());
+            std::printf(
+                "skyhop: process start to first presented frame: %.0f ms (at %lld us on the "
+                "steady clock)\n",
+                std::chrono::duration<double, std::milli>(*first - started).count(),
+                static_cast<long long>(std::llround(eng::SteadySeconds(*first) * 1e6)));
         std::printf(
             "skyhop: peak RSS %.1f MB; last frame %d draw calls, %zu triangles, "
             "%.1f MB textures\n",
-            static_cast<double>(PeakRssKb()) / 1024.0, stats.drawCalls, stats.triangles,
+            static_cast<double>(eng::PeakRssKb()) / 1024.0, stats.drawCalls, stats.triangles,
             static_cast<double>(stats.textureBytes) / (1024.0 * 1024.0));
     }
     return status;

@@ -197,6 +197,7 @@ std::shared_ptr<Texture> PaintIcon(const Node& root, const IconOptions& options)
     root.GetComponentsInChildren(filters);
     static const Material kDefault;
     std::vector<Prepared> meshes;
+    std::vector<Texture*> paintedHere;
     glm::vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
     for (MeshFilter* f : filters) {
         const MeshRenderer* r = f->node().GetComponent<MeshRenderer>();
@@ -210,6 +211,12 @@ std::shared_ptr<Texture> PaintIcon(const Node& root, const IconOptions& options)
                    {},
                    glm::determinant(linear) < 0.0f,
                    0.0f};
+        // Patterns are painted when first wanted, here or by the renderer; those painted for
+        // the icon alone go again once it is done.
+        if (Texture* t = p.material->mainTexture.get(); t && !t->painted()) {
+            t->Pixels();
+            paintedHere.push_back(t);
+        }
         p.view.reserve(p.mesh->vertices.size());
         p.normals.reserve(p.mesh->vertices.size());
         glm::vec3 sum(0.0f);
@@ -256,7 +263,9 @@ std::shared_ptr<Texture> PaintIcon(const Node& root, const IconOptions& options)
     std::sort(blended.begin(), blended.end(),
               [](const Prepared* a, const Prepared* b) { return a->depth > b->depth; });
     for (const Prepared* p : blended) raster.Draw(*p, light, scale, center, true);
-    return raster.Resolve(options.size, ss);
+    auto icon = raster.Resolve(options.size, ss);
+    for (Texture* t : paintedHere) t->DropPixels();
+    return icon;
 }
 
 }  // namespace eng

@@ -188,7 +188,10 @@ std::shared_ptr<Texture> PatternTexture(const Json& desc, std::string_view what)
         std::lock_guard lock(mutex);
         if (auto it = cache.find(key); it != cache.end()) return it->second;
     }
-    auto tex = Pattern::FromJson(desc, what).Paint();
+    // Painted when first drawn: a headless run never paints one.
+    auto tex = Texture::Deferred(
+        Pattern::kTextureSize, Pattern::kTextureSize,
+        [pattern = Pattern::FromJson(desc, what)] { return pattern.Paint(Pattern::kTextureSize); });
     std::lock_guard lock(mutex);
     return cache.emplace(key, tex).first->second;
 }

@@ -43,7 +43,9 @@ struct Pattern {
     float size = -1.0f;  // < 0: the kind's default
     float aspect = 2.0f;
 
-    static constexpr int kTextureSize = 256;
+    // Models show their patterns at a few dozen pixels on a phone; mipmapped, 128 keeps edges
+    // clean at a quarter of the painting and memory.
+    static constexpr int kTextureSize = 128;
 
     // Bad values are logged naming `what` and keep their defaults.
     static Pattern FromJson(const Json& desc, std::string_view what);
@@ -51,8 +53,8 @@ struct Pattern {
     std::shared_ptr<Texture> Paint(int size = kTextureSize) const;
 };
 
-// The texture a description names, painted once: equal descriptions share one texture.
-// Null (logged) when the description is not an object.
+// The texture a description names, painted when its pixels are first wanted: equal descriptions
+// share one texture. Null (logged) when the description is not an object.
 std::shared_ptr<Texture> PatternTexture(const Json& desc, std::string_view what);
 
 }  // namespace eng

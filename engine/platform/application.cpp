@@ -1,10 +1,13 @@
 #include "engine/platform/application.h"
 
+#include <chrono>
+#include <cmath>
 #include <random>
 
 #include "engine/audio/null_audio_service.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
+#include "engine/core/process_figures.h"
 #include "engine/core/random.h"
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
@@ -107,6 +110,15 @@ bool Application::Frame() {
     o.scene.LateUpdate();
     o.scene.FlushDestroyed();
     mBackend->Draw(o.scene);
+    if (!mFramed) {
+        mFramed = true;
+        const auto done = std::chrono::steady_clock::now();
+        Log::Info(Cat(
+            "Application: first frame done ",
+            std::lround(std::chrono::duration<double, std::milli>(done - ProcessStart()).count()),
+            " ms after the process started (at ", std::llround(SteadySeconds(done) * 1e6),
+            " us on the steady clock)"));
+    }
     return running && !mQuitRequested;
 }
 

@@ -53,6 +53,7 @@ private:
     Services mServices;
     std::uint32_t mSeed = 0;
     bool mQuitRequested = false;
+    bool mFramed = false;  // the first frame has been logged
 };
 
 }  // namespace eng

@@ -121,6 +121,12 @@ std::shared_ptr<Texture> Resources::LoadTexture(std::string_view path) {
     return texture;
 }
 
+std::shared_ptr<Texture> Resources::DecodeFile(std::string_view path) const {
+    if (!mDecoder) return nullptr;
+    auto file = Resolve(path, {".png", ""});
+    return file ? mDecoder(*file) : nullptr;
+}
+
 std::shared_ptr<Sprite> Resources::LoadSprite(std::string_view path) {
     if (auto it = mSprites.find(path); it != mSprites.end()) return it->second;
     auto texture = LoadTexture(path);

@@ -45,6 +45,9 @@ public:
     std::shared_ptr<Sprite> LoadSprite(std::string_view path);
     std::shared_ptr<Texture> LoadTexture(std::string_view path);
     std::shared_ptr<SoundClip> LoadSound(std::string_view path);
+    // The picture file at `path` (.png or as given) read by the decoder, uncached: null when
+    // there is no such file or no decoder installed.
+    std::shared_ptr<Texture> DecodeFile(std::string_view path) const;
 
     // Serves `text` for `path` in LoadText and LoadJson instead of the file: a tool tries a
     // changed table without touching the assets.

@@ -1,5 +1,7 @@
 #pragma once
-// The pictures the game names, drawn in code on first use (no picture files ship):
+// The pictures the game names, drawn in code: the build paints them ahead into
+// "Painted/<path>.png", which a program with an image decoder reads; others paint a picture when
+// it is first drawn or its pixels first asked for. No picture files are committed.
 //   Texture2D/UIIcon/<Model>       shop icon of the model file Mesh/<Model>
 //   Texture2D/UIMain/Countdown3, Countdown2, Countdown1, CountdownGo
 //   Texture2D/UIMain/Diamond       the one picture of the currency: balance, prices, rewards
@@ -30,11 +32,14 @@ std::vector<std::string> GamePictureNames(const eng::Resources& resources);
 // pictures that do not slice.
 glm::vec4 GamePictureBorder(std::string_view path);
 
+// Side of the shop icons in pixels: about the size their cells are drawn at on a phone.
+inline constexpr int kIconSize = 128;
+
 // Shop icon of the model file "Mesh/<model>", `size` pixels square. The model is built in a
 // scratch scene of its own, so the running scene never sees it. Null (logged) when the model is
 // missing or holds nothing drawable.
 std::shared_ptr<eng::Texture> PaintModelIcon(eng::Resources& resources, std::string_view model,
-                                             int size = 256);
+                                             int size = kIconSize);
 
 // The fixed pictures, one function each (sizes in the .cpp; tests check them).
 std::shared_ptr<eng::Texture> DrawStar();

@@ -95,7 +95,6 @@ bool PlayCase(const Case& c, const Sweep& sweep, const std::string& assetRoot,
     options.seed = static_cast<std::uint32_t>(c.seed);
     options.ads = sweep.ads;
     options.beforeGame = [&sweep](eng::Application& app) {
-        PlaySession::PaintSmallIcons(app);
         if (sweep.levelTable && app.services().resources)
             app.services().resources->OverrideText(std::string(LevelForm::kPath),
                                                    *sweep.levelTable);

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 
 #include "engine/core/clock.h"
@@ -19,7 +18,6 @@
 #include "engine/prefs/sqlite_pref_store.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/node.h"
-#include "game/art/game_pictures.h"
 #include "game/core/x_singleton.h"
 #include "game/data/player_local_data.h"
 #include "game/data/util.h"
@@ -88,21 +86,6 @@ std::string RunReport::ToJson() const {
     j["seconds"] = std::round(seconds * 10.0) / 10.0;
     j["hash"] = hash;
     return j.dump();
-}
-
-void PlaySession::PaintSmallIcons(eng::Application& app) {
-    static constexpr std::string_view kIcons = "Texture2D/UIIcon/";
-    static constexpr int kSize = 16;
-    eng::Resources* resources = app.services().resources;
-    if (!resources) return;
-    resources->AddTextureGenerator(std::string(kIcons), [resources](std::string_view path) {
-        // Headless, nothing uploads a texture, so one picture can serve every launch.
-        static std::map<std::string, std::shared_ptr<eng::Texture>, std::less<>> painted;
-        if (auto it = painted.find(path); it != painted.end()) return it->second;
-        auto icon = PaintModelIcon(*resources, path.substr(kIcons.size()), kSize);
-        painted.emplace(std::string(path), icon);
-        return icon;
-    });
 }
 
 bool PlaySession::PrepareDataDir(const std::filesystem::path& dir, std::string& why) {

@@ -61,9 +61,6 @@ public:
         std::function<void(eng::Application&)> beforeGame;
     };
 
-    // A beforeGame hook for sessions nobody watches: item icons painted at 16 px, once per
-    // process, instead of at 256 px at every launch (about a second an icon under sanitizers).
-    static void PaintSmallIcons(eng::Application& app);
     // Makes `dir` for the store when it is missing; false with the reason when it names a file
     // or cannot be made (the commands say so and exit 2, before anything starts).
     static bool PrepareDataDir(const std::filesystem::path& dir, std::string& why);

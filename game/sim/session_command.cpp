@@ -457,7 +457,6 @@ int RunSessionCommand(const std::vector<std::string>& args, const std::string& a
     options.seed = request->seed;
     options.ads = request->ads;
     options.clock = request->clock;
-    options.beforeGame = &PlaySession::PaintSmallIcons;  // nobody sees them; starts stay quick
     PlaySession session(options);
     std::vector<RunReport> runs;
     std::string error;

@@ -33,7 +33,6 @@ PlaySession::Options Quick(const std::filesystem::path& dataDir) {
                 .options;
     o.clock = eng::DateTime(2025, 9, 1, 10, 0, 0);  // Monday, day 1
     o.maxRunSeconds = 600.0;
-    o.beforeGame = PlaySession::PaintSmallIcons;  // the week looks at the store, not at pictures
     return o;
 }
 

@@ -39,7 +39,6 @@ inline PlaySession::Options GameOptions(const std::filesystem::path& dataDir,
     options.clock = eng::DateTime(2025, 9, 1, 10, 0, 0);
     options.maxRunSeconds = 120.0;
     options.beforeGame = [fill = std::move(fill)](eng::Application& app) {
-        PlaySession::PaintSmallIcons(app);
         if (fill && app.services().prefs) fill(*app.services().prefs);
     };
     return options;

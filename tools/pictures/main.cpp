@@ -21,11 +21,13 @@ namespace {
 
 void Usage() {
     std::fprintf(stderr,
-                 "usage: skyhop-pictures --out DIR [--assets DIR] [--list] [--sheet] [names...]\n"
+                 "usage: skyhop-pictures --out DIR [--assets DIR] [--list] [--sheet] [--quiet] "
+                 "[names...]\n"
                  "  --out DIR     where the PNG files go (DIR/Texture2D/UIMain/Star.png ...)\n"
                  "  --assets DIR  asset root holding Mesh/*.json (default: the build's)\n"
                  "  --list        print the picture names and exit\n"
                  "  --sheet       also write DIR/sheet.png: every picture on a checkerboard\n"
+                 "  --quiet       print only failures (the build paints the icons this way)\n"
                  "  names         picture paths (Texture2D/UIIcon/Ball01) or short names\n"
                  "                (Ball01, Star); none: every picture\n");
 }
@@ -94,7 +96,7 @@ eng::ImageRgba ContactSheet(const std::vector<std::shared_ptr<eng::Texture>>& pi
 
 int main(int argc, char** argv) {
     std::filesystem::path out, assets = SKYHOP_ASSET_DIR;
-    bool list = false, sheet = false;
+    bool list = false, sheet = false, quiet = false;
     std::vector<std::string> wanted;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -104,6 +106,8 @@ int main(int argc, char** argv) {
             list = true;
         } else if (arg == "--sheet") {
             sheet = true;
+        } else if (arg == "--quiet") {
+            quiet = true;
         } else if (arg == "--help" || arg == "-h") {
             Usage();
             return 0;
@@ -150,12 +154,15 @@ int main(int argc, char** argv) {
         const auto file = out / (name + ".png");
         std::error_code ec;
         std::filesystem::create_directories(file.parent_path(), ec);
-        if (!texture || !eng::PngCodec::WritePngFile(file, TextureToImage(*texture))) {
+        if (texture) texture->Pixels();
+        if (!texture || !texture->painted() ||
+            !eng::PngCodec::WritePngFile(file, TextureToImage(*texture))) {
             std::fprintf(stderr, "skyhop-pictures: %s not written\n", name.c_str());
             ++failed;
             continue;
         }
-        std::printf("%s  %dx%d\n", file.string().c_str(), texture->width, texture->height);
+        if (!quiet)
+            std::printf("%s  %dx%d\n", file.string().c_str(), texture->width, texture->height);
         drawn.push_back(texture);
     }
     if (sheet && !drawn.empty()) {

@@ -13,6 +13,41 @@ std::string NameOf(const Texture& t) {
     return t.path.empty() ? std::string("(made in code)") : t.path;
 }
 
+// Loads levels 1.. of an RGBA8 texture whose level 0 is `pixels`, each a 2x2 box filter of the
+// one above, as glGenerateMipmap would: that call costs a software driver a shader of its own
+// on first use, longer than the whole of what it filters for our small pictures.
+void UploadSmallerLevels(int width, int height, const std::uint8_t* pixels, bool sub) {
+    const std::uint8_t* above = pixels;
+    std::vector<std::uint8_t> level, kept;
+    for (int mip = 1; width > 1 || height > 1; ++mip) {
+        const int w = std::max(1, width / 2), h = std::max(1, height / 2);
+        level.resize(static_cast<std::size_t>(w) * h * 4);
+        for (int y = 0; y < h; ++y) {
+            const int y0 = std::min(2 * y, height - 1), y1 = std::min(2 * y + 1, height - 1);
+            for (int x = 0; x < w; ++x) {
+                const int x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
+                auto at = [&](int sx, int sy) {
+                    return &above[(static_cast<std::size_t>(sy) * width + sx) * 4];
+                };
+                const std::uint8_t *a = at(x0, y0), *b = at(x1, y0), *c = at(x0, y1),
+                                   *d = at(x1, y1);
+                std::uint8_t* out = &level[(static_cast<std::size_t>(y) * w + x) * 4];
+                for (int k = 0; k < 4; ++k)
+                    out[k] = static_cast<std::uint8_t>((a[k] + b[k] + c[k] + d[k] + 2) / 4);
+            }
+        }
+        if (sub)
+            glTexSubImage2D(GL_TEXTURE_2D, mip, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
+                            level.data());
+        else
+            glTexImage2D(GL_TEXTURE_2D, mip, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         level.data());
+        kept.swap(level);
+        above = kept.data();
+        width = w, height = h;
+    }
+}
+
 }  // namespace
 
 TextureCache::~TextureCache() { Release(); }
@@ -41,7 +76,10 @@ GLuint TextureCache::Create(int width, int height, GLenum internalFormat, GLenum
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                     mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    if (mipmaps && pixels && internalFormat == GL_RGBA8 && format == GL_RGBA)
+        UploadSmallerLevels(width, height, static_cast<const std::uint8_t*>(pixels), false);
+    else if (mipmaps)
+        glGenerateMipmap(GL_TEXTURE_2D);
     const std::size_t texel = internalFormat == GL_R8 ? 1 : 4;
     std::size_t bytes = static_cast<std::size_t>(width) * height * texel;
     if (mipmaps) bytes += bytes / 3;
@@ -58,8 +96,9 @@ void TextureCache::Destroy(GLuint id) {
     glDeleteTextures(1, &id);
 }
 
-bool TextureCache::Usable(const Texture& t) {
+bool TextureCache::Usable(Texture& t) {
     if (!mMaxSize) glGetIntegerv(GL_MAX_TEXTURE_SIZE, &mMaxSize);
+    t.Pixels();  // a picture drawn in code is painted when first drawn
     const std::size_t want = static_cast<std::size_t>(std::max(t.width, 0)) *
                              static_cast<std::size_t>(std::max(t.height, 0)) * 4;
     if (t.width <= 0 || t.height <= 0 || t.rgba.size() != want) {
@@ -95,7 +134,7 @@ TextureRef TextureCache::Upload(Entry& e, const Texture& t, bool ui) {
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE,
                             t.rgba.data());
-            if (!ui) glGenerateMipmap(GL_TEXTURE_2D);
+            if (!ui) UploadSmallerLevels(t.width, t.height, t.rgba.data(), true);
         } else {
             if (e.page < 0 && e.ref.id) Destroy(e.ref.id);
             e.ref.id = Create(t.width, t.height, GL_RGBA8, GL_RGBA, t.rgba.data(), !ui, !ui);
@@ -161,6 +200,7 @@ TextureRef TextureCache::ForUi(const std::shared_ptr<Texture>& texture) {
     }
     const TextureRef r = Upload(e, *texture, true);
     texture->gpuId = r.id;
+    texture->DropPixels();  // the GPU holds them; a picture drawn in code can paint them again
     return r;
 }
 
@@ -184,6 +224,7 @@ TextureRef TextureCache::ForScene(const std::shared_ptr<Texture>& texture) {
     }
     const TextureRef r = Upload(e, *texture, false);
     if (!texture->gpuId) texture->gpuId = r.id;
+    texture->DropPixels();
     return r;
 }
 

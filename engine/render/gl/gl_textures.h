@@ -1,5 +1,6 @@
 #pragma once
-// GPU copies of Textures: uploaded on first use, re-uploaded when Texture::version moves.
+// GPU copies of Textures: uploaded on first use, re-uploaded when Texture::version moves. The
+// CPU pixels of pictures that can paint themselves again are dropped once uploaded.
 // Small UI pictures share atlas pages so most sprites draw from one GL texture.
 #include <GLES3/gl3.h>
 
@@ -27,8 +28,9 @@ struct TextureRef {
 
 class TextureCache {
 public:
-    static constexpr int kAtlasPage = 2048;
-    static constexpr int kAtlasMaxSide = 512;  // larger pictures get a texture of their own
+    // A page is 4 MB: the lobby's pictures fit one, a shop's icons about another.
+    static constexpr int kAtlasPage = 1024;
+    static constexpr int kAtlasMaxSide = 256;  // larger pictures get a texture of their own
 
     TextureCache() = default;
     ~TextureCache();
@@ -61,7 +63,7 @@ private:
         int page = -1;  // atlas page, or -1 for an own texture
         int slotW = 0, slotH = 0;
     };
-    bool Usable(const Texture& t);
+    bool Usable(Texture& t);
     TextureRef Upload(Entry& e, const Texture& t, bool ui);
     ShelfPacker::Spot PlaceInAtlas(int w, int h);
 

@@ -20,7 +20,9 @@ std::array<int, 4> At(const Texture& t, float u, float v) {
 }
 
 std::shared_ptr<Texture> Paint(const char* json) {
-    return PatternTexture(Json::parse(json), "test");
+    auto texture = PatternTexture(Json::parse(json), "test");
+    if (texture) texture->Pixels();
+    return texture;
 }
 
 using Rgba = std::array<int, 4>;

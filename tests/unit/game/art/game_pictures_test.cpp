@@ -1,6 +1,7 @@
 #include "game/art/game_pictures.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -92,15 +93,22 @@ TEST_F(GamePicturesTest, FixedPicturesHaveTheirSizeAndInkWhereExpected) {
         SCOPED_TRACE(c.path);
         const auto texture = resources.LoadTexture(c.path);
         ASSERT_TRUE(texture);
+        // Its size is known before it is painted, and it is painted only when asked.
         EXPECT_EQ(texture->width, c.width);
         EXPECT_EQ(texture->height, c.height);
-        ASSERT_EQ(texture->rgba.size(), static_cast<std::size_t>(c.width) * c.height * 4);
+        EXPECT_FALSE(texture->painted());
+        ASSERT_EQ(texture->Pixels().size(), static_cast<std::size_t>(c.width) * c.height * 4);
         for (const glm::vec2 p : c.opaque)
             EXPECT_GT(Alpha(*texture, p.x, p.y), 0.9f) << p.x << "," << p.y;
         for (const glm::vec2 p : c.clear)
             EXPECT_LT(Alpha(*texture, p.x, p.y), 0.02f) << p.x << "," << p.y;
         // Loading again hands out the cached picture, not a new drawing.
         EXPECT_EQ(resources.LoadTexture(c.path), texture);
+        // Once the GPU has a copy the pixels may go; asked again, they come back the same.
+        const std::vector<std::uint8_t> first = texture->rgba;
+        EXPECT_TRUE(texture->DropPixels());
+        EXPECT_FALSE(texture->painted());
+        EXPECT_EQ(texture->Pixels(), first);
     }
 }
 
@@ -125,6 +133,7 @@ TEST_F(GamePicturesTest, CountdownLabelsAreBigCentredAndOutlined) {
         SCOPED_TRACE(name);
         const auto t = resources.LoadTexture(std::string("Texture2D/UIMain/") + name);
         ASSERT_TRUE(t);
+        t->Pixels();
         const Ink ink = InkOf(*t);
         EXPECT_GT(ink.share, 0.12);  // big, bold letters
         EXPECT_NEAR(ink.centre.x, t->width / 2.0f, t->width * 0.12f);
@@ -231,9 +240,53 @@ TEST_F(GamePicturesTest, EveryModelInstantiatesAndPaintsAnIcon) {
     EXPECT_GE(models, 26);
     const auto full = resources.LoadTexture("Texture2D/UIIcon/Ball01");
     ASSERT_TRUE(full);
-    EXPECT_EQ(full->width, 256);
-    EXPECT_EQ(full->height, 256);
+    EXPECT_EQ(full->width, kIconSize);
+    EXPECT_EQ(full->height, kIconSize);
+    full->Pixels();
     EXPECT_GT(Alpha(*full, 0.5f, 0.5f), 0.9f);
+}
+
+// The build paints the pictures ahead into Painted/: a program that reads picture files takes
+// those, and paints only one whose file is missing or of another size.
+TEST_F(GamePicturesTest, PicturesPaintedAheadAreReadWhenTheyFit) {
+    const fs::path root =
+        fs::temp_directory_path() / ("skyhop_painted_" + std::to_string(getpid()));
+    fs::create_directories(root / "Painted/Texture2D/UIMain");
+    for (const char* name : {"Star", "Diamond"})
+        std::ofstream(root / "Painted/Texture2D/UIMain" / (std::string(name) + ".png")) << "png";
+    {
+        eng::Resources local{root};
+        RegisterGamePictures(local, Fonts());
+        local.SetTextureDecoder([](const fs::path& file) {
+            auto t = std::make_shared<eng::Texture>();
+            t->width = t->height = file.stem() == "Star" ? 256 : 8;  // Diamond: a stale size
+            t->rgba.assign(static_cast<std::size_t>(t->width) * t->height * 4, 7);
+            return t;
+        });
+        const auto star = local.LoadTexture("Texture2D/UIMain/Star");
+        ASSERT_TRUE(star);
+        EXPECT_EQ(star->Pixels(), std::vector<std::uint8_t>(256 * 256 * 4, 7));
+        const auto diamond = local.LoadTexture("Texture2D/UIMain/Diamond");
+        ASSERT_TRUE(diamond);
+        ASSERT_EQ(diamond->Pixels().size(), 256u * 256u * 4u);
+        EXPECT_GT(Alpha(*diamond, 0.5f, 0.5f), 0.9f);  // painted
+    }
+    fs::remove_all(root);
+}
+
+// A picture kept past the resources that made it cannot paint from them any more: it stays
+// blank (the renderer says so) instead of reaching what is gone.
+TEST_F(GamePicturesTest, PicturesKeptPastTheirResourcesStayBlank) {
+    std::shared_ptr<eng::Texture> icon, star;
+    {
+        eng::Resources gone{kAssets};
+        RegisterGamePictures(gone, Fonts());
+        icon = gone.LoadTexture("Texture2D/UIIcon/Ball01");
+        star = gone.LoadTexture("Texture2D/UIMain/Star");
+    }
+    ASSERT_TRUE(icon && star);
+    EXPECT_TRUE(icon->Pixels().empty());
+    EXPECT_TRUE(star->Pixels().empty());
 }
 
 // The readers keep defaults for keys they do not know, so a misspelt key ("colour") would
