@@ -147,6 +147,12 @@ class Session {
   }
 
   async shot(name) {
+    // The page's splash stays over the game until the game asks the host to hide it, which can
+    // come after the game's first controls exist: a picture taken before would show the splash.
+    await this.page.waitForFunction(() => {
+      const splash = document.getElementById("splash");
+      return !splash || getComputedStyle(splash).display === "none";
+    }, { timeout: 15000 }).catch(() => {});
     fs.mkdirSync(shots, { recursive: true });
     const file = path.join(shots, name + ".png");
     await this.page.screenshot({ path: file });
