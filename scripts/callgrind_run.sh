@@ -54,6 +54,6 @@ callgrind_annotate "$out/callgrind.out" >"$out/self.txt" 2>/dev/null || true
 echo "frames: $frames"
 echo "instructions: $total"
 echo "instructions per frame: $((total / frames))"
-grep -o 'allocs/bounce=[^ ]*\|allocs/quiet_frame=[^ ]*\|bounces=[^ ]*\|runs_ended=[^ ]*' "$out/bench.txt" | tr '\n' ' ' || true
+grep -o 'allocs/bounce=[^ ]*\|allocs/frame=[^ ]*\|allocs/quiet_frame=[^ ]*\|bounces=[^ ]*\|runs_ended=[^ ]*' "$out/bench.txt" | tr '\n' ' ' || true
 echo
 echo "profile: $out (inclusive.txt, self.txt, callgrind.out)"

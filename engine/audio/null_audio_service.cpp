@@ -42,10 +42,18 @@ void KeepRecent(List& list) {
 
 }  // namespace
 
+std::string_view NullAudioService::KeepPath(const std::string& path) {
+    // A game has a few dozen sounds: a scan is cheaper than a hash of the path.
+    for (const auto& kept : mPaths)
+        if (*kept == path) return *kept;
+    return *mPaths.emplace_back(std::make_unique<const std::string>(path));
+}
+
 bool NullAudioService::DoPlayOneShot(Voice voice, const std::shared_ptr<const SoundClip>& clip,
                                      float volume) {
+    if (mPlays.capacity() < kMaxRecords) mPlays.reserve(kMaxRecords);
     KeepRecent(mPlays);
-    mPlays.push_back({clip->path, volume, voice});
+    mPlays.push_back({KeepPath(clip->path), volume, voice});
     mVoices.push_back({voice, mNow + clip->lengthSeconds()});
     return true;
 }

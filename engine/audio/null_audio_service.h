@@ -2,7 +2,9 @@
 // The audio service of headless runs and tests: plays nothing, records every request.
 // Voices and tracks run on the clock that Update advances, so "has this one-shot finished"
 // answers the same as on a device: a 0.5 s clip plays for 0.5 s of Update time.
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/audio_service.h"
@@ -12,7 +14,7 @@ namespace eng {
 class NullAudioService final : public AudioService {
 public:
     struct Play {
-        std::string path;  // the clip's resource path ("Sounds/Jump")
+        std::string_view path;  // the clip's resource path ("Sounds/Jump"); lives with the service
         float volume;
         Voice voice;
     };
@@ -24,6 +26,8 @@ public:
 
     // Every one-shot played, in order.
     // The most recent requests only: a long headless session would otherwise grow without end.
+    // Recording a play allocates nothing once a path has been seen: the record is reserved at
+    // its cap on the first play and each path is kept once.
     static constexpr std::size_t kMaxRecords = 4096;
     const std::vector<Play>& plays() const { return mPlays; }
     // Every music request that reached the player, in order: "play Sounds/BGM_Outside",
@@ -54,7 +58,10 @@ private:
         double end;  // on mNow
     };
 
+    std::string_view KeepPath(const std::string& path);
+
     std::vector<Play> mPlays;
+    std::vector<std::unique_ptr<const std::string>> mPaths;  // each played path once
     std::vector<std::string> mMusicLog;
     std::vector<Sounding> mVoices;
     double mNow = 0.0;

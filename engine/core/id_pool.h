@@ -31,6 +31,18 @@ public:
         return {index, mSlots[index].generation};
     }
 
+    // Makes the indices up to `count` now. They are handed out after the recycled ones, lowest
+    // first, just as Acquire would have made them; size() covers them, so the owner grows its
+    // container to size() here rather than as indices come.
+    void Reserve(std::uint32_t count) {
+        mFree.reserve(count);
+        const std::uint32_t have = size() - 1;
+        if (count <= have) return;
+        mSlots.resize(count + 1);
+        mFree.insert(mFree.begin(), count - have, 0);
+        for (std::uint32_t k = 0; k < count - have; ++k) mFree[k] = count - k;
+    }
+
     // Every id of a held index reads stale from here on; the index is not handed out again
     // until Recycle, so a walk still on its object can finish.
     void Retire(std::uint32_t index) {

@@ -393,7 +393,7 @@ HostResult SimulatedHost::Handle(std::string_view m, std::span<const HostArg> ar
                     mOptions.hasVibrator ? " (not a positive duration)" : " (no vibrator)"));
             return {};
         }
-        mVibrations.push_back({mNow, ms, {}, -1});
+        RecordVibration({mNow, ms, {}, -1});
         mVibrateUntil = std::max(mVibrateUntil, mNow + static_cast<double>(ms) / 1000.0);
     } else if (m == "vibrateRepeat") {
         if (!ArgsAre<std::vector<std::int64_t>, std::int32_t>(m, args)) return {};
@@ -411,7 +411,7 @@ HostResult SimulatedHost::Handle(std::string_view m, std::span<const HostArg> ar
                                  : " (no vibrator)"));
             return {};
         }
-        mVibrations.push_back({mNow, 0, pattern, repeat});
+        RecordVibration({mNow, 0, pattern, repeat});
         double total = 0;
         for (std::int64_t v : pattern) total += static_cast<double>(v) / 1000.0;
         // A repeating pattern runs until "cancel".
@@ -541,6 +541,14 @@ void SimulatedHost::EndOverlay(bool watched) {
     }
     Send("OnReturnFromOtherActivity", std::to_string(mActivityCount));
     Send("OnRealAppResume");
+}
+
+void SimulatedHost::RecordVibration(Vibration vibration) {
+    if (mVibrations.capacity() < kMaxVibrations) mVibrations.reserve(kMaxVibrations);
+    if (mVibrations.size() >= kMaxVibrations)
+        mVibrations.erase(mVibrations.begin(), mVibrations.begin() + static_cast<std::ptrdiff_t>(
+                                                                         mVibrations.size() / 2));
+    mVibrations.push_back(std::move(vibration));
 }
 
 void SimulatedHost::RecordEvent(const std::string& name, const std::string& p1,

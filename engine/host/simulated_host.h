@@ -124,6 +124,10 @@ public:
     // How far to move the whole picture this frame to show the vibration as a shake, in
     // reference-canvas pixels (720 x 1280); zero while nothing vibrates.
     glm::vec2 ShakeOffset(float amplitude = 8.0f) const;
+    // The most recent vibrations, oldest first. A headless session vibrates every bounce for
+    // hours: past the cap the older half goes, and the record, reserved at its cap on the first
+    // vibration, stops allocating.
+    static constexpr std::size_t kMaxVibrations = 1024;
     const std::vector<Vibration>& vibrations() const { return mVibrations; }
     int pauseResumeCount() const { return mPauseResumes; }
 
@@ -161,6 +165,7 @@ private:
     void RecordEvent(const std::string& name, const std::string& p1, const std::string& p2);
     void Send(std::string_view method, std::optional<std::string> arg = std::nullopt);
     bool Roll(float chance);
+    void RecordVibration(Vibration vibration);
 
     SimulatedHostOptions mOptions;
     std::mt19937 mRandom;

@@ -14,8 +14,23 @@
 
 namespace eng {
 
+std::size_t ParticleSystem::PeakCount() const {
+    const float life = std::max(startLifetime, 0.0f);
+    const float cycle = std::max(duration, 0.0f);
+    // Bursts of the cycles whose particles can be alive together, and what the rate adds.
+    const float cycles = loop && cycle > 0.0f ? std::ceil(life / cycle) + 1.0f : 1.0f;
+    const float span = loop ? life : std::min(life, cycle);
+    const float peak = static_cast<float>(std::max(burstCount, 0)) * cycles +
+                       std::max(rateOverTime, 0.0f) * span + 2.0f;
+    const float most = static_cast<float>(std::max(maxParticles, 0));
+    return static_cast<std::size_t>(peak >= 0.0f ? std::min(peak, most) : 0.0f);  // NaN: 0
+}
+
 void ParticleSystem::Play() {
     if (mEmitting) return;
+    // Sized once for what an emission keeps alive: a pooled effect then plays without growing.
+    if (const std::size_t peak = PeakCount(); mParticles.capacity() < peak)
+        mParticles.reserve(peak);
     mReseed = mParticles.empty();
     mEmitting = true;
     mTime = 0.0f;

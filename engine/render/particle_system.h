@@ -65,6 +65,8 @@ public:
 
 private:
     void Emit(int count);
+    // About the most particles one emission keeps alive at once, maxParticles at most.
+    std::size_t PeakCount() const;
     void Finish();
 
     std::vector<Particle> mParticles;

@@ -70,6 +70,8 @@ public:
     Node* parent() const { return mParent; }
     std::size_t childCount() const { return mChildren.size(); }
     Node* child(std::size_t i) const { return i < mChildren.size() ? mChildren[i].get() : nullptr; }
+    // Room for `count` children, for a node that takes children in and out in play.
+    void ReserveChildren(std::size_t count) { mChildren.reserve(count); }
     // Moves this node under `parent` (null: to the scene root), as the last child.
     void SetParent(Node* parent, bool worldPositionStays = true);
     int siblingIndex() const;

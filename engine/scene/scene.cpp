@@ -247,6 +247,9 @@ void Scene::RebuildLive(std::size_t count) {
     mLiveStart.clear();
     mLiveUpdate.clear();
     mLiveLate.clear();
+    // Room for every entry at once: the lists then grow only when the update list does, not
+    // whenever more of its entries happen to be waiting to start.
+    for (auto* live : {&mLiveStart, &mLiveUpdate, &mLiveLate}) live->reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         const Component* c = mUpdateList[i];
         if (!c->mEnabledCalled) continue;

@@ -75,6 +75,23 @@ TweenService::TweenService(std::uint32_t seed) : mServiceId(gNextServiceId++), m
 
 // --- slots -----------------------------------------------------------------------------------
 
+namespace {
+// Room a new sequence's child list starts with: sequences hold a few tweens, so it rarely
+// grows in play.
+constexpr std::size_t kChildrenAtFirst = 4;
+}  // namespace
+
+void TweenService::Reserve(std::size_t tweens) {
+    mOrder.reserve(tweens);
+    mDead.reserve(tweens);
+    mSpareChildren.reserve(tweens);
+    mIds.Reserve(static_cast<std::uint32_t>(tweens));
+    if (mSlots.size() < mIds.size()) mSlots.resize(mIds.size());
+    // About one sequence in four tweens.
+    while (mSpareChildren.size() < tweens / 4)
+        mSpareChildren.emplace_back().reserve(kChildrenAtFirst);
+}
+
 std::uint32_t TweenService::Allocate(Kind kind, float seconds) {
     const std::uint32_t index = mIds.Acquire().index;
     if (index == mSlots.size()) mSlots.emplace_back();
@@ -184,9 +201,13 @@ TweenId TweenService::StartDelayedCall(float seconds, TweenCallback fn) {
 TweenId TweenService::StartSequence() {
     const std::uint32_t i = Allocate(Kind::Sequence, 0);
     mSlots[i].ease = Ease::Linear;  // a sequence's clock is its timeline, not a curve
-    if (!mSpareChildren.empty() && mSlots[i].children.capacity() == 0) {
-        mSlots[i].children = std::move(mSpareChildren.back());
-        mSpareChildren.pop_back();
+    if (mSlots[i].children.capacity() == 0) {
+        if (mSpareChildren.empty()) {
+            mSlots[i].children.reserve(kChildrenAtFirst);
+        } else {
+            mSlots[i].children = std::move(mSpareChildren.back());
+            mSpareChildren.pop_back();
+        }
     }
     return IdOf(i);
 }

@@ -86,6 +86,12 @@ public:
     bool IsTweening(const Node* node) const;
     // Live tweens, those placed in sequences included.
     std::size_t activeCount() const;
+    // Makes room for `tweens` live at once (placed ones included) and child lists for the
+    // sequences among them, so that starting tweens allocates nothing until more than that run
+    // together. Handles and the order tweens update in are as without it.
+    void Reserve(std::size_t tweens);
+    // Slots made so far, live or free (slot 0, never live, not counted).
+    std::size_t slotCount() const { return mSlots.size() - 1; }
     void SetSeed(std::uint32_t seed) { mRandom.Seed(seed); }
 
 private:

@@ -12,6 +12,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/templates.h"
 #include "engine/tween/tween.h"
+#include "engine/tween/tween_service.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/audio/audio_center.h"
@@ -34,6 +35,7 @@ namespace {
 
 constexpr std::string_view kLobbyScreen = "UIStart";
 constexpr std::string_view kNewRecordScreen = "UINewRecord";
+constexpr std::size_t kTweensReserved = 192;
 
 EventManager& Bus() { return XSingleton<EventManager>::Instance(); }
 
@@ -95,8 +97,10 @@ void GameManager::OnAwake() {
     FindMissingReferences();
     ChangeRole(Util::GetRoleIdx());
     mPlatformList.clear();
-    // The engine's clock already steps headless runs at 1/60 s and caps a frame at 1/12 s,
-    // and its tween service needs no set-up.
+    // The engine's clock already steps headless runs at 1/60 s and caps a frame at 1/12 s.
+    // A run peaks at about 125 live tweens (every row resizing as auto-jump ends): with room
+    // for them made now, play starts tweens without allocating.
+    if (eng::TweenService* tweens = eng::svc().tweens) tweens->Reserve(kTweensReserved);
 
     EventManager& bus = Bus();
     bus.AddListening(EventEnum::Revive, this, [this](const EventParams* p) { Revive(p); });

@@ -68,6 +68,24 @@ public:
     static constexpr const char* kAutoJumpEffect = "Prefab/Buff/effect_wudi";
     static constexpr const char* kPickupIcon = "Prefab/Img_Pickup";
     static constexpr const char* kFinalEffect = "Prefab/effect_final";
+    // Landing effects, by what the landing collected (CFX_Hit for all of them in auto-jump).
+    static constexpr const char* kLandingEffect = "Prefab/effect_01";
+    static constexpr const char* kThornsEffect = "Prefab/effect_02";
+    static constexpr const char* kDiamondEffect = "Prefab/effect_03";
+    static constexpr const char* kPerfectEffect = "Prefab/effect_04";
+    static constexpr const char* kResizeEffect = "Prefab/effect_06";
+    static constexpr const char* kBigSizeEffect = "Prefab/effect_08";
+    static constexpr const char* kHitEffect = "Prefab/Buff/CFX_Hit";
+    // Every effect a run borrows from the effect pool, with how many can be in flight at once:
+    // the ball lands again before most effects fade, and faster still in auto-jump.
+    struct PooledEffect {
+        const char* path;
+        int inFlight;
+    };
+    static constexpr PooledEffect kPooledEffects[] = {
+        {kLandingEffect, 2}, {kThornsEffect, 2}, {kDiamondEffect, 2},
+        {kPerfectEffect, 2}, {kResizeEffect, 2}, {kBigSizeEffect, 2},
+        {kHitEffect, 3},     {kFinalEffect, 1},  {kPickupIcon, 2}};
     // Steps a speed, slow or shield pickup lasts.
     static constexpr int kBuffSteps = 10;
     // Speed factors handed to the speed rule.
@@ -80,6 +98,9 @@ public:
     static constexpr float kBounceHeight = 2.0f;
     // Role id worn when the store names none, or one the catalog does not know.
     static constexpr int kDefaultRole = 101;
+    // A stretch of rows with child platforms is this many rows long at most (OtherPlatfromNum);
+    // single rows between stretches outnumber the rows alive, so one stretch is alive at a time.
+    static constexpr int kMostRowsWithChildren = 10;
 
     // ---------------------------------------------------------------- settings (template)
     float mSwipeSensibility = 14.0f;  // steering sensitivity, 0..20: screen edge -> x = +-S/2
@@ -169,6 +190,8 @@ public:
     void ChangeRole(int idx);
     // Loads the game's sound effects; the sound centre calls it on its first frame.
     void AudioInit() override;
+    // Each effect under the anchor returns itself to the effect pool (ParticleAutoOver).
+    void RecallEffects(eng::Node& anchor) override;
     // Reads and writes "FirstPlay"; sets IsPlayerFirstPlay.
     void CheckIfPlayerFirstPlay();
 
@@ -284,6 +307,16 @@ private:
     // A pooled effect (or a new one from its template, keyed to return to the pool), scale 1,
     // identity rotation; null when the template is missing.
     eng::Node* SpawnEffectFromPool(std::string_view path);
+    // A new instance of the template at path; null when it is missing, logged the first time
+    // with `without`, what the player then goes without.
+    eng::Node* InstantiateOnce(std::string_view path, std::string_view without);
+    // A new effect from its template, keyed to return to the pool; null when it is missing.
+    eng::Node* MakeEffect(std::string_view path);
+    // A new combo icon from its template; null when it is missing.
+    eng::Node* MakePickupIcon() { return InstantiateOnce(kPickupIcon, "combos fly no icon"); }
+    // In the lobby: parks one more of the run's pooled effects or combo icons while the pool
+    // holds fewer than can be in flight at once, so that play builds none.
+    void WarmEffectPool();
     void OnSuccessComplete();
     void HideTeachFinger();
     eng::Camera* MainCamera() const;

@@ -13,6 +13,7 @@
 #include "game/level/game_helper.h"
 #include "game/level/global_form.h"
 #include "game/level/platform.h"
+#include "game/level/small_pool.h"
 
 namespace {
 
@@ -87,6 +88,14 @@ void GameManager::StartAutoJumpDrop(eng::Node& carrier, Platform* target, float 
 }
 
 void GameManager::OnUpdate() {
+    // The lobby builds the spare child platforms and the effects, one of each a frame: play then
+    // never builds them. Two children a row at most; after the first lane the pool already
+    // holds that many.
+    if (gameState == GameState::lobby && !gameIsStarted) {
+        if (SmallPool* pool = SmallPool::Instance)
+            pool->KeepSpares(platformTemplate, 2 * kMostRowsWithChildren, 1);
+        WarmEffectPool();
+    }
     // Spin and steering belong to a bounce in flight: nothing in the lobby, the countdown or
     // after the run has ended.
     if (!mForwardTween.IsActive() || isGameOver) return;

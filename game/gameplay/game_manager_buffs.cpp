@@ -148,7 +148,8 @@ void GameManager::ClearPickupObject() {
             if (eng::Node* child = root->child(i); child && child->CompareTag("pickup"))
                 bus.SendListening(EventEnum::PickUpEffect);
     }
-    if (ObjEffectManager* pool = ObjEffectManager::Instance) pool->Clean();
+    // The parked effects stay for the next run: making them again would allocate in play, and
+    // there are only as many as were ever in flight at once.
     SetActive(effectSpeedLine, false);
     ShowOrHideBuffEffect(BuffType::SpeedUp, false);
     ShowOrHideBuffEffect(BuffType::Slow, false);
@@ -156,50 +157,77 @@ void GameManager::ClearPickupObject() {
     ShowOrHideBuffEffect(BuffType::AutoJump, false);
 }
 
+void GameManager::RecallEffects(eng::Node& anchor) {
+    for (std::size_t i = anchor.childCount(); i-- > 0;)
+        if (auto* over = anchor.child(i)->GetComponent<ParticleAutoOver>()) over->PickUpEffect();
+}
+
+eng::Node* GameManager::InstantiateOnce(std::string_view path, std::string_view without) {
+    if (mMissingTemplates.count(path)) return nullptr;
+    eng::Node* made = mTemplates.Instantiate(path);
+    if (!made) {
+        mMissingTemplates.emplace(path);
+        eng::Log::Error(eng::Cat("GameManager: ", path, " not found under assets/; ", without));
+    }
+    return made;
+}
+
+eng::Node* GameManager::MakeEffect(std::string_view path) {
+    eng::Node* fx = InstantiateOnce(path, "shown without the effect");
+    if (!fx) return nullptr;
+    // The effect finds its way back to the pool under the path it was made from.
+    ParticleAutoOver* over = fx->GetComponent<ParticleAutoOver>();
+    if (!over) over = fx->AddComponent<ParticleAutoOver>();
+    over->Key = path;
+    return fx;
+}
+
 eng::Node* GameManager::SpawnEffectFromPool(std::string_view path) {
     ObjEffectManager* pool = ObjEffectManager::Instance;
     eng::Node* fx = pool ? pool->Get(path) : nullptr;
-    if (!fx) {
-        if (mMissingTemplates.count(path)) return nullptr;
-        fx = mTemplates.Instantiate(path);
-        if (!fx) {
-            mMissingTemplates.emplace(path);
-            eng::Log::Error(eng::Cat("GameManager: effect ", path,
-                                     " not found under assets/; shown without it"));
-            return nullptr;
-        }
-        // The effect finds its way back to the pool under the path it was made from.
-        ParticleAutoOver* over = fx->GetComponent<ParticleAutoOver>();
-        if (!over) over = fx->AddComponent<ParticleAutoOver>();
-        over->Key = path;
-    }
+    if (!fx) fx = MakeEffect(path);
+    if (!fx) return nullptr;
     fx->SetLocalScale(glm::vec3(1.0f));
     fx->SetRotation(kIdentity);
     return fx;
 }
 
+void GameManager::WarmEffectPool() {
+    ObjEffectManager* pool = ObjEffectManager::Instance;
+    if (!pool) return;
+    for (const PooledEffect& effect : kPooledEffects) {
+        const std::string_view path = effect.path;
+        const auto entry = pool->pool().find(path);
+        const std::size_t parked = entry == pool->pool().end() ? 0 : entry->second.mPool.size();
+        if (parked >= static_cast<std::size_t>(effect.inFlight) || mMissingTemplates.count(path))
+            continue;
+        eng::Node* made = path == kPickupIcon ? MakePickupIcon() : MakeEffect(path);
+        if (made) pool->Recovery(path, made);
+        return;
+    }
+}
+
 void GameManager::PlayEffect(EffectType type, glm::vec3 pos, Platform* platform) {
-    static constexpr std::string_view kHit = "Prefab/Buff/CFX_Hit";
     const bool autoJump = mAutoJumpSteps > 0;
     std::string_view path;
     switch (type) {
         case EffectType::GetRisize:
-            path = "Prefab/effect_06";
+            path = kResizeEffect;
             break;
         case EffectType::GetBigsize:
-            path = "Prefab/effect_08";
+            path = kBigSizeEffect;
             break;
         case EffectType::SkipThorns:
-            path = autoJump ? kHit : "Prefab/effect_02";
+            path = autoJump ? kHitEffect : kThornsEffect;
             break;
         case EffectType::GetDiamond:
-            path = autoJump ? kHit : "Prefab/effect_03";
+            path = autoJump ? kHitEffect : kDiamondEffect;
             break;
         case EffectType::GetPerfect:
-            path = autoJump ? kHit : "Prefab/effect_04";
+            path = autoJump ? kHitEffect : kPerfectEffect;
             break;
         default:
-            path = autoJump ? kHit : "Prefab/effect_01";
+            path = autoJump ? kHitEffect : kLandingEffect;
             break;
     }
     eng::Node* fx = SpawnEffectFromPool(path);

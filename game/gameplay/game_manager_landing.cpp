@@ -291,14 +291,7 @@ void GameManager::FlyPickupIcon() {
     if (!root) return;  // no HUD canvas: the gauge alone tells the combo
     ObjEffectManager* pool = ObjEffectManager::Instance;
     eng::Node* icon = pool ? pool->Get(kPickupIcon) : nullptr;
-    if (!icon && !mMissingTemplates.count(kPickupIcon)) {
-        icon = mTemplates.Instantiate(kPickupIcon);
-        if (!icon) {
-            mMissingTemplates.insert(kPickupIcon);
-            eng::Log::Error(eng::Cat("GameManager: ", kPickupIcon,
-                                     " not found under assets/; combos fly no icon"));
-        }
-    }
+    if (!icon) icon = MakePickupIcon();
     if (!icon) return;
     icon->SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     icon->SetParent(root, true);

@@ -176,7 +176,9 @@ void GameManager::RandomOnePlatfromNum() {
 }
 
 void GameManager::RandomOtherPlatfromNum() {
-    OtherPlatfromNum = GameHelper::ENDLESS_LEVEL() <= kLastTutorialLevel ? 5 : DrawInt(5, 11);
+    OtherPlatfromNum = GameHelper::ENDLESS_LEVEL() <= kLastTutorialLevel
+                           ? 5
+                           : DrawInt(5, kMostRowsWithChildren + 1);
 }
 
 void GameManager::ScalePlatforms() {

@@ -26,6 +26,14 @@ void ReplaceAll(std::string& s, std::string_view what, std::string_view with) {
     }
 }
 
+void FillIn(std::string& text, std::string_view format) {
+    if (text.find("{}") != std::string::npos) {
+        ReplaceAll(text, "{}", format);
+    } else if (text.find("xxx") != std::string::npos) {
+        ReplaceAll(text, "xxx", format);
+    }
+}
+
 }  // namespace
 
 LanguageManager::~LanguageManager() {
@@ -136,8 +144,14 @@ void LanguageManager::SetTextMsg(eng::Text* text, std::string_view msg,
         return;
     }
     SetFont(text);
-    text->text =
-        FillPlaceholder(Shape(CurLanguageType, GetTextLanguage(CurLanguageType, msg)), format);
+    const std::string& found = GetTextLanguage(CurLanguageType, msg);
+    // Filled in the text's own buffer, which keeps its room for the next caption: a caption
+    // set at every run's end allocates once.
+    if (IsRightToLeft(CurLanguageType))
+        text->text = Shape(CurLanguageType, found);
+    else
+        text->text.assign(found);
+    FillIn(text->text, format);
 }
 
 void LanguageManager::SetTextMsg(eng::Text* text, std::string_view msg, int value) const {
@@ -183,11 +197,7 @@ std::string LanguageManager::Shape(LanguageType type, std::string_view text) {
 }
 
 std::string LanguageManager::FillPlaceholder(std::string text, std::string_view format) {
-    if (text.find("{}") != std::string::npos) {
-        ReplaceAll(text, "{}", format);
-    } else if (text.find("xxx") != std::string::npos) {
-        ReplaceAll(text, "xxx", format);
-    }
+    FillIn(text, format);
     return text;
 }
 

@@ -77,6 +77,10 @@ public:
     // Loads the run's sound effects into AudioCenter's ids; the sound centre calls it on its
     // first frame.
     virtual void AudioInit() = 0;
+    // Hands the effects under a platform's effect anchor back to the effect pool, as a platform
+    // is parked or laid out anew (they would otherwise travel with it and replay when it comes
+    // back). Platform destroys whatever is left; by default nothing is handed back.
+    virtual void RecallEffects(eng::Node& /*anchor*/) {}
 
     // Once per run, at the start of the first bounce with StepNum >= 450, starts clearing the
     // fog (UpgradeManager::ClearFog) and sets HasbeenFog.

@@ -63,6 +63,8 @@ void Platform::OnAwake() {
     mMadeAs.perfectScaleValue = mPerfectScaleValue;
     mMadeAs.limitScaleX = mLimitScale_X;
     mMadeAs.index = mIndex;
+    // A landing effect at a time, two while one fades: no growing when the ball lands.
+    if (eng::Node* anchor = mEffectPos.get()) anchor->ReserveChildren(2);
     HideItems();
     XSingleton<EventManager>::Instance().AddListening(
         EventEnum::SelectPlatform, this, [this](const EventParams* p) { ChangePlatform(p); });
@@ -100,10 +102,15 @@ void Platform::Renew() {
     if (eng::BoxCollider* perfect = mPerfectCollider.get()) perfect->size = mMadeAs.perfectSize;
     mPerfectScaleValue = mMadeAs.perfectScaleValue;
     mLimitScale_X = mMadeAs.limitScaleX;
-    // Effects left under the anchor would have gone with a destroyed platform.
-    if (eng::Node* anchor = mEffectPos.get())
-        for (std::size_t i = anchor->childCount(); i-- > 0;) n.scene().Destroy(anchor->child(i));
+    RecallEffects();
     n.scene().Renew(*this);
+}
+
+void Platform::RecallEffects() {
+    eng::Node* anchor = mEffectPos.get();
+    if (!anchor || anchor->childCount() == 0) return;
+    if (LaneController* lane = L::current) lane->RecallEffects(*anchor);
+    for (std::size_t i = anchor->childCount(); i-- > 0;) node().scene().Destroy(anchor->child(i));
 }
 
 void Platform::StartRecycling() {

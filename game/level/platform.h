@@ -129,6 +129,9 @@ public:
     // stopped, items, links and sizes cleared, template transform, OnStart again at the next
     // update. The skin model stays; the next WearSkin takes the skin's sizes as on a new one.
     void Renew();
+    // Takes the landing effects off the effect anchor: back to the effect pool when the run
+    // controller takes them, else destroyed.
+    void RecallEffects();
 
 private:
     // What the template set, read when the platform woke; Renew puts it back.

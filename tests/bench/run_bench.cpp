@@ -1,6 +1,7 @@
 // Costs of a real run: the game scene played headless by the perfect bot on level 60.
 //   BM_PlayFrame  one frame of play (engine + game logic; the bot's look-ahead is left out),
-//                 with heap allocations split into frames that start a bounce and the rest.
+//                 with heap allocations per frame, split into frames that start a bounce and
+//                 the rest. Instructions per frame: scripts/callgrind_run.sh.
 //   BM_LaneReset  the run reset in the lobby, which lays out a new lane.
 // Extra flags: --frames=N runs BM_PlayFrame for exactly N frames (scripts/callgrind_run.sh uses
 // it with valgrind; only the frames themselves are collected, via CALLGRIND_TOGGLE_COLLECT);
@@ -213,6 +214,8 @@ void BM_PlayFrame(benchmark::State& state) {
     state.counters["allocs_quiet"] = static_cast<double>(quietAllocs);
     state.counters["allocs/quiet_frame"] =
         ratio(static_cast<double>(quietAllocs), static_cast<double>(quietFrames));
+    state.counters["allocs/frame"] = ratio(static_cast<double>(quietAllocs + bounceAllocs),
+                                           static_cast<double>(quietFrames + bounceFrames));
     state.counters["quiet_frames_allocating"] = static_cast<double>(allocatingQuietFrames);
     state.counters["runs_ended"] = static_cast<double>(runsEnded);
 }

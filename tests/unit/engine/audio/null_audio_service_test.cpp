@@ -190,5 +190,19 @@ TEST(NullAudioEffects, TheRecordKeepsTheMostRecentPlaysOnly) {
     EXPECT_EQ(audio.plays().back().path, "Sounds/B");
 }
 
+// Resources drop a clip nobody holds; what was played must still read back.
+TEST(NullAudioEffects, TheRecordOutlivesTheClipsItNames) {
+    eng::NullAudioService audio;
+    auto clip = Clip(std::string("Sounds/") + std::string(40, 'x'), 0.01);
+    audio.PlayOneShot(clip);
+    audio.PlayOneShot(Clip("Sounds/Short", 0.01));
+    clip.reset();
+    audio.PlayOneShot(Clip(std::string("Sounds/") + std::string(40, 'x'), 0.01));
+    ASSERT_EQ(audio.plays().size(), 3u);
+    EXPECT_EQ(audio.plays()[0].path, "Sounds/" + std::string(40, 'x'));
+    EXPECT_EQ(audio.plays()[1].path, "Sounds/Short");
+    EXPECT_EQ(audio.plays()[2].path, audio.plays()[0].path);
+}
+
 }  // namespace
 }  // namespace eng

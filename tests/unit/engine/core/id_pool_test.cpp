@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace eng {
 namespace {
 
@@ -41,6 +44,26 @@ TEST(IdPoolTest, ARetiredIndexWaitsForRecycleAndIsFreedOnce) {
 
     pool.Recycle(first.index);  // held, not retired: ignored
     EXPECT_TRUE(pool.Live(first));
+}
+
+// Reserved indices come out in the order grown ones would, recycled ones first.
+TEST(IdPoolTest, ReservedIndicesAreHandedOutAsGrownOnes) {
+    auto play = [](IdPool& pool) {
+        std::vector<std::uint32_t> got;
+        for (int round = 0; round < 3; ++round) {
+            std::vector<std::uint32_t> held;
+            for (int i = 0; i < 3 + round; ++i) held.push_back(pool.Acquire().index);
+            got.insert(got.end(), held.begin(), held.end());
+            pool.Release(held[1]);
+            pool.Release(held[0]);
+        }
+        return got;
+    };
+    IdPool grown, reserved;
+    reserved.Reserve(4);
+    EXPECT_EQ(reserved.size(), 5u);
+    EXPECT_EQ(play(reserved), play(grown));
+    EXPECT_GT(grown.size(), 5u) << "the play outgrows the reserve";
 }
 
 }  // namespace

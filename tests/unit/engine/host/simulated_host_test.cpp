@@ -446,6 +446,19 @@ TEST(SimulatedHost, VibrationIsRecordedShakesAndEnds) {
     EXPECT_TRUE(g.host.vibrations().empty());
 }
 
+// Hours of headless play vibrate every bounce; the record keeps the recent ones, in order.
+TEST(SimulatedHost, TheVibrationRecordKeepsTheMostRecentOnly) {
+    Fixture f;
+    const std::int64_t count = 3 * static_cast<std::int64_t>(SimulatedHost::kMaxVibrations) + 7;
+    for (std::int64_t ms = 1; ms <= count; ++ms) f.host.Call("vibrate", {ms});
+    const auto& kept = f.host.vibrations();
+    ASSERT_FALSE(kept.empty());
+    EXPECT_LE(kept.size(), SimulatedHost::kMaxVibrations);
+    EXPECT_EQ(kept.back().milliseconds, count);
+    for (std::size_t i = 1; i < kept.size(); ++i)
+        ASSERT_EQ(kept[i].milliseconds, kept[i - 1].milliseconds + 1) << "at " << i;
+}
+
 TEST(SimulatedHost, CallsWithTheWrongSignatureAreLoggedAndIgnored) {
     struct Case {
         const char* method;

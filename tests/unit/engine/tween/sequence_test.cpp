@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "tests/unit/engine/tween/tween_test_fixture.h"
 
 namespace eng {
@@ -100,6 +104,42 @@ TEST_F(TweenTest, DestroyedTargetDropsItsTweenSilentlyButNotTheSequence) {
     EXPECT_EQ(log, (std::vector<std::string>{"sequence done"}));
     EXPECT_FALSE(seq.IsActive());
     EXPECT_EQ(tweens.activeCount(), 0u);
+}
+
+// Slots reserved up front are handed out as grown ones would be: same handles, same order.
+TEST_F(TweenTest, ReservedSlotsGiveTheHandlesAndOrderOfGrownOnes) {
+    using Handles = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+    auto play = [&](TweenService& service, std::size_t reserve) {
+        svc().tweens = &service;
+        service.Reserve(reserve);
+        Handles handles;
+        std::vector<std::string> done;
+        auto note = [&handles](TweenId id) { handles.emplace_back(id.index, id.generation); };
+        // Tweens end between rounds, so later rounds reuse freed slots and make new ones.
+        for (int round = 0; round < 3; ++round) {
+            for (int i = 0; i < 4; ++i)
+                note(Tween::LocalMoveX(node, static_cast<float>(i),
+                                       0.25f * static_cast<float>(i + 1))
+                         .OnComplete([&done, round, i] {
+                             done.push_back(std::to_string(round) + "." + std::to_string(i));
+                         })
+                         .id());
+            note(Tween::Sequence()
+                     .Append(Tween::LocalMoveY(node, 1, 0.25f))
+                     .Append(Tween::LocalMoveY(node, 0, 0.25f))
+                     .AppendCallback([&done, round] { done.push_back(std::to_string(round)); })
+                     .id());
+            Frames(2);
+        }
+        Frames(8);
+        svc().tweens = &tweens;
+        return std::pair{handles, done};
+    };
+    TweenService grown{7}, reserved{7};
+    const auto expected = play(grown, 0);
+    EXPECT_EQ(play(reserved, 6), expected);
+    EXPECT_GT(grown.slotCount(), 6u) << "the play outgrows the reserve";
+    EXPECT_EQ(reserved.slotCount(), grown.slotCount());
 }
 
 }  // namespace

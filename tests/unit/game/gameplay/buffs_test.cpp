@@ -1,5 +1,9 @@
 // Buffs last a number of bounces; their effect nodes show and hide with them.
+#include <vector>
+
 #include "game/gameplay/effect_rotate.h"
+#include "game/level/obj_effect_manager.h"
+#include "game/level/small_pool.h"
 #include "tests/unit/game/gameplay/gameplay_fixture.h"
 
 namespace {
@@ -100,6 +104,36 @@ TEST_F(GameplayFixture, LandingEffectComesFromThePoolAndSinksWithThePlatform) {
     ASSERT_GT(anchor->childCount(), 0u) << "effect_01 is attached under the platform's anchor";
     EXPECT_TRUE(anchor->child(0)->GetComponent<ParticleAutoOver>() != nullptr);
     EXPECT_EQ(anchor->child(0)->GetComponent<ParticleAutoOver>()->Key, "Prefab/effect_01");
+}
+
+// An effect still playing under a platform that is parked (a child) or retired (a reset) goes
+// back to the pool: left there it would replay wherever the platform is laid out next, and
+// the pool would have to make another.
+TEST_F(GameplayFixture, EffectsUnderAParkedOrRetiredPlatformGoBackToThePool) {
+    Load(40);
+    SmallPool* platforms = SmallPool::Instance;
+    ObjEffectManager* effects = ObjEffectManager::Instance;
+    ASSERT_NE(platforms, nullptr);
+    ASSERT_NE(effects, nullptr);
+    Platform* row = Row(5);
+    Platform* main = Row(4);
+    main->BornChildPlatfrom();
+    ASSERT_TRUE(main->other1);
+    Platform* child = main->other1.get();
+    std::vector<eng::Node*> played;
+    for (Platform* p : {child, row}) {
+        gm->PlayEffect(EffectType::Common, p->node().position(), p);
+        ASSERT_EQ(p->mEffectPos->childCount(), 1u);
+        played.push_back(p->mEffectPos->child(0));
+    }
+    platforms->ReturnPool(child);
+    platforms->Retire(row);
+    for (Platform* p : {child, row}) EXPECT_EQ(p->mEffectPos->childCount(), 0u);
+    for (eng::Node* fx : played) {
+        EXPECT_EQ(fx->parent(), &effects->node());
+        EXPECT_FALSE(fx->activeSelf());
+        EXPECT_FALSE(fx->destroyPending());
+    }
 }
 
 TEST_F(GameplayFixture, EffectRotateTurnsOnRealTimeWhileTheGameIsSlowed) {
