@@ -16,14 +16,18 @@ RECIPE=2
 
 versions=""
 for p in "${SOURCES[@]}"; do
-  v=$(apt-cache showsrc "$p" 2>/dev/null | sed -n 's/^Version: //p' | head -1)
+  # Read whole outputs before cutting them: under pipefail a writer killed by an early `head`
+  # would fail the script.
+  v=$(apt-cache showsrc "$p" 2>/dev/null || true)
+  v=$(awk '/^Version: /{print $2; exit}' <<<"$v")
   if [[ -z $v ]]; then
     echo "web libs: Debian has no source package $p (is there a deb-src entry? run scripts/web_deps.sh)" >&2
     exit 1
   fi
   versions+="$p=$v "
 done
-key_text="$versions|$(emcc --version | head -1)|$CFLAGS_WEB|recipe $RECIPE"
+emcc_version=$(emcc --version)
+key_text="$versions|${emcc_version%%$'\n'*}|$CFLAGS_WEB|recipe $RECIPE"
 key=$(printf '%s' "$key_text" | sha256sum | cut -c1-16)
 prefix="$cache_root/$key"
 if [[ -f $prefix/.done ]]; then
@@ -43,7 +47,7 @@ if [[ ! -f $work/.sources ]]; then
   touch "$work/.sources"
 fi
 
-srcdir() { find "$work/src" -maxdepth 1 -mindepth 1 -type d -name "$1-[0-9]*" | head -1; }
+srcdir() { find "$work/src" -maxdepth 1 -mindepth 1 -type d -name "$1-[0-9]*" -print -quit; }
 # step NAME: false when NAME was already built by an earlier, interrupted run.
 step() {
   [[ -f $work/.step-$1 ]] && return 1
