@@ -4,7 +4,9 @@
 #              playing level 60 with the perfect bot (one whole run);
 #   window     process start to the first presented frame of the lobby, beside the same figure
 #              of a bare SDL2 + GLES 3 program (tools/bare_window) run in the same X server, and
-#              their ratio; the game's own RSS (the lobby's peak RSS minus the bare program's)
+#              their ratio (and, for reference, beside the bare program drawing one triangle
+#              with each of the game's two shader programs: what the driver charges for them);
+#              the game's own RSS (the lobby's peak RSS minus the bare program's)
 #              and its texture memory, in the lobby and in the ball shop once it has filled, with
 #              the main thread's longest frame (CPU time) while the shop fills.
 #   scripts/start_figures.sh BUILD_DIR [TRIES] [headless|window|all]
@@ -88,11 +90,14 @@ if what in ("window", "all"):
     need(bare)
     game = [window, "--memory", "--seed", "3", "--lang", "0", "--size", "450x800"]
     floor_ms, floor_mb, lobby_ms, lobby_mb, lobby_tex = [], [], [], [], []
+    shaded_ms = []
     shop_mb, shop_tex, shop_long = [], [], []
     for _ in range(tries):
         ms, mb, _ = run([bare])
         floor_ms.append(ms)
         floor_mb.append(mb)
+        ms, _, _ = run([bare, "--shaders"])
+        shaded_ms.append(ms)
         ms, mb, out = run(game + ["--frames", "30", "--open", "UIStart"])
         lobby_ms.append(ms)
         lobby_mb.append(mb)
@@ -106,6 +111,10 @@ if what in ("window", "all"):
     print(f"{'window / bare (medians, mins)':46s} "
           f"{statistics.median(lobby_ms) / statistics.median(floor_ms):.2f}x, "
           f"{min(lobby_ms) / min(floor_ms):.2f}x")
+    show("bare with the game's two shaders (reference)", shaded_ms, "ms")
+    print(f"{'window / bare with shaders (medians, mins)':46s} "
+          f"{statistics.median(lobby_ms) / statistics.median(shaded_ms):.2f}x, "
+          f"{min(lobby_ms) / min(shaded_ms):.2f}x")
     show("bare SDL2+GLES3: peak RSS", floor_mb, "MB")
     floor = statistics.median(floor_mb)
     show("game's own RSS, lobby (minus bare median)", [m - floor for m in lobby_mb], "MB")
