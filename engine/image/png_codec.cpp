@@ -54,7 +54,8 @@ std::optional<ImageRgba> PngCodec::DecodePngFile(const std::filesystem::path& pa
     return DecodePng(*bytes, path.string());
 }
 
-bool PngCodec::EncodePng(const ImageRgba& image, std::vector<std::uint8_t>& out) {
+bool PngCodec::EncodePng(const ImageRgba& image, std::vector<std::uint8_t>& out,
+                         PngPacking packing) {
     out.clear();
     if (!image.valid()) {
         Log::Error(Cat("EncodePng: ", image.width, "x", image.height, " with ", image.rgba.size(),
@@ -66,6 +67,8 @@ bool PngCodec::EncodePng(const ImageRgba& image, std::vector<std::uint8_t>& out)
     png.image.width = static_cast<png_uint_32>(image.width);
     png.image.height = static_cast<png_uint_32>(image.height);
     png.image.format = PNG_FORMAT_RGBA;
+    // libpng's fast writing also picks the row filters that are cheapest to undo.
+    if (packing == PngPacking::QuickToRead) png.image.flags |= PNG_IMAGE_FLAG_FAST;
     // The worst-case bound lets one pass succeed; the buffer is trimmed after.
     png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png.image);
     out.resize(size);
@@ -79,9 +82,10 @@ bool PngCodec::EncodePng(const ImageRgba& image, std::vector<std::uint8_t>& out)
     return true;
 }
 
-bool PngCodec::WritePngFile(const std::filesystem::path& path, const ImageRgba& image) {
+bool PngCodec::WritePngFile(const std::filesystem::path& path, const ImageRgba& image,
+                            PngPacking packing) {
     std::vector<std::uint8_t> bytes;
-    if (!EncodePng(image, bytes)) {
+    if (!EncodePng(image, bytes, packing)) {
         Log::Error(Cat("WritePngFile ", path.string(), ": not written"));
         return false;
     }

@@ -14,6 +14,10 @@
 
 namespace eng {
 
+// How a PNG is packed: Small by default; QuickToRead trades about a third more bytes for decoding
+// in half the time, for pictures made ahead that are read at every start.
+enum class PngPacking { Small, QuickToRead };
+
 class PngCodec {
 public:
     // Pictures wider or taller than this are refused before any pixel memory is taken.
@@ -25,8 +29,10 @@ public:
     static std::optional<ImageRgba> DecodePngFile(const std::filesystem::path& path);
 
     // Replaces `out` with an RGBA PNG. False (logged, `out` emptied) if the image is invalid.
-    static bool EncodePng(const ImageRgba& image, std::vector<std::uint8_t>& out);
-    static bool WritePngFile(const std::filesystem::path& path, const ImageRgba& image);
+    static bool EncodePng(const ImageRgba& image, std::vector<std::uint8_t>& out,
+                          PngPacking packing = PngPacking::Small);
+    static bool WritePngFile(const std::filesystem::path& path, const ImageRgba& image,
+                             PngPacking packing = PngPacking::Small);
 
     // Suits Resources::SetTextureDecoder: a texture from a PNG file, null when unreadable.
     static std::shared_ptr<Texture> LoadTextureFile(const std::filesystem::path& path);

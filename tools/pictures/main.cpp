@@ -156,7 +156,8 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(file.parent_path(), ec);
         if (texture) texture->Pixels();
         if (!texture || !texture->painted() ||
-            !eng::PngCodec::WritePngFile(file, TextureToImage(*texture))) {
+            !eng::PngCodec::WritePngFile(file, TextureToImage(*texture),
+                                         eng::PngPacking::QuickToRead)) {
             std::fprintf(stderr, "skyhop-pictures: %s not written\n", name.c_str());
             ++failed;
             continue;

@@ -28,9 +28,9 @@ ImageRgba Pattern(int width, int height) {
     return image;
 }
 
-std::vector<std::uint8_t> Encoded(const ImageRgba& image) {
+std::vector<std::uint8_t> Encoded(const ImageRgba& image, PngPacking packing = PngPacking::Small) {
     std::vector<std::uint8_t> bytes;
-    EXPECT_TRUE(PngCodec::EncodePng(image, bytes));
+    EXPECT_TRUE(PngCodec::EncodePng(image, bytes, packing));
     return bytes;
 }
 
@@ -42,15 +42,18 @@ protected:
     }
 };
 
-TEST_F(PngCodecTest, RoundTripKeepsEveryPixel) {
-    for (auto [w, h] : {std::pair{1, 1}, {3, 2}, {17, 5}, {2, 31}}) {
-        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-        ImageRgba original = Pattern(w, h);
-        auto decoded = PngCodec::DecodePng(Encoded(original));
-        ASSERT_TRUE(decoded.has_value());
-        EXPECT_EQ(decoded->width, w);
-        EXPECT_EQ(decoded->height, h);
-        EXPECT_EQ(decoded->rgba, original.rgba);
+TEST_F(PngCodecTest, RoundTripKeepsEveryPixelWithEitherPacking) {
+    for (PngPacking packing : {PngPacking::Small, PngPacking::QuickToRead}) {
+        for (auto [w, h] : {std::pair{1, 1}, {3, 2}, {17, 5}, {2, 31}, {96, 64}}) {
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) +
+                         (packing == PngPacking::Small ? " small" : " quick to read"));
+            ImageRgba original = Pattern(w, h);
+            auto decoded = PngCodec::DecodePng(Encoded(original, packing));
+            ASSERT_TRUE(decoded.has_value());
+            EXPECT_EQ(decoded->width, w);
+            EXPECT_EQ(decoded->height, h);
+            EXPECT_EQ(decoded->rgba, original.rgba);
+        }
     }
     EXPECT_FALSE(Log::Contains("PNG", LogLevel::Warning));
 }
