@@ -6,8 +6,8 @@
 #              of a bare SDL2 + GLES 3 program (tools/bare_window) run in the same X server, and
 #              their ratio (and, for reference, beside the bare program drawing one triangle
 #              with each of the game's two shader programs: what the driver charges for them);
-#              the game's own RSS (the lobby's peak RSS minus the bare program's)
-#              and its texture memory, in the lobby and in the ball shop once it has filled, with
+#              the game's own RSS (the lobby's peak RSS minus the bare program's; the lobby's
+#              beyond the shader-drawing bare program's, for reference) and its texture memory, in the lobby and in the ball shop once it has filled, with
 #              the main thread's longest frame (CPU time) while the shop fills.
 #   scripts/start_figures.sh BUILD_DIR [TRIES] [headless|window|all]
 # BUILD_DIR is a release build (cmake --build DIR). TRIES defaults to 7. Without a display the
@@ -90,14 +90,15 @@ if what in ("window", "all"):
     need(bare)
     game = [window, "--memory", "--seed", "3", "--lang", "0", "--size", "450x800"]
     floor_ms, floor_mb, lobby_ms, lobby_mb, lobby_tex = [], [], [], [], []
-    shaded_ms = []
+    shaded_ms, shaded_mb = [], []
     shop_mb, shop_tex, shop_long = [], [], []
     for _ in range(tries):
         ms, mb, _ = run([bare])
         floor_ms.append(ms)
         floor_mb.append(mb)
-        ms, _, _ = run([bare, "--shaders"])
+        ms, mb, _ = run([bare, "--shaders"])
         shaded_ms.append(ms)
+        shaded_mb.append(mb)
         ms, mb, out = run(game + ["--frames", "30", "--open", "UIStart"])
         lobby_ms.append(ms)
         lobby_mb.append(mb)
@@ -119,6 +120,9 @@ if what in ("window", "all"):
     floor = statistics.median(floor_mb)
     show("game's own RSS, lobby (minus bare median)", [m - floor for m in lobby_mb], "MB")
     show("game's own RSS, role shop (minus bare median)", [m - floor for m in shop_mb], "MB")
+    shaded = statistics.median(shaded_mb)
+    show("bare with the game's shaders: RSS (reference)", shaded_mb, "MB")
+    show("lobby RSS beyond that reference", [m - shaded for m in lobby_mb], "MB")
     show("texture memory, lobby", lobby_tex, "MB")
     show("texture memory, role shop", shop_tex, "MB")
     show("role shop first open: longest frame (main CPU)", shop_long, "ms")
