@@ -14,6 +14,7 @@
 #include "engine/core/services.h"
 #include "engine/image/png_codec.h"
 #include "engine/input/input.h"
+#include "engine/platform/sdl/gl_context_attributes.h"
 #include "engine/render/gl/gl_renderer.h"
 
 namespace eng {
@@ -41,20 +42,6 @@ std::string GlString(GLenum name) {
 // "OpenGL ES 3.2 Mesa 22.3.6" -> 3, 2. False when the string is not a GL ES version.
 bool ParseEsVersion(const std::string& version, int& major, int& minor) {
     return std::sscanf(version.c_str(), "OpenGL ES %d.%d", &major, &minor) == 2;
-}
-
-void SetContextAttributes(int samples) {
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
 }
 
 }  // namespace
@@ -95,7 +82,7 @@ bool SdlBackend::Open(const SdlBackendOptions& options, std::string& error) {
     std::vector<int> attempts{0};
     if (options.msaaSamples > 0) attempts.insert(attempts.begin(), options.msaaSamples);
     for (int samples : attempts) {
-        SetContextAttributes(samples);
+        SetGlesContextAttributes(samples);
         mWindow = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                    SDL_WINDOWPOS_CENTERED, width, height, flags);
         if (!mWindow) {
