@@ -51,12 +51,17 @@ eng::Node* GameManager::SpawnPlatform() {
 
 void GameManager::SpawnPlatform(eng::Node* platformTrans, bool isChildPlatform, int Dir) {
     const int N = GameHelper::GetNumberOfPlatform();
-    if (mSpawnPlatformCount >= N || isGameOver) return;
+    if (isGameOver) return;
     Platform* platform = platformTrans ? platformTrans->GetComponent<Platform>() : nullptr;
+    if (mSpawnPlatformCount >= N) {
+        if (platform && !isChildPlatform) platform->SetShown(false);
+        return;
+    }
     if (!platform) {
         eng::Log::Error("GameManager.SpawnPlatform: the node carries no Platform; not placed");
         return;
     }
+    platform->SetShown(true);
     if (!isChildPlatform) ++mSpawnPlatformCount;
     const int k = mSpawnPlatformCount;
     const float z = zDistance * static_cast<float>(k - 1);

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/services.h"
+#include "engine/mesh/mesh_renderer.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
 #include "engine/scene/node.h"
@@ -27,6 +28,13 @@
 namespace {
 
 using L = LaneController;
+
+// Walks the tree itself: a row is hidden and shown in play, where nothing may allocate.
+void ShowModel(const eng::Node& model, bool shown) {
+    for (const auto& c : model.components())
+        if (auto* r = dynamic_cast<eng::MeshRenderer*>(c.get())) r->SetEnabled(shown);
+    for (std::size_t i = 0; i < model.childCount(); ++i) ShowModel(*model.child(i), shown);
+}
 
 float LocalX(const eng::NodeRef& n) { return n ? n->localPosition().x : 0.0f; }
 float WorldX(const eng::NodeRef& n) { return n ? n->position().x : 0.0f; }
@@ -102,6 +110,7 @@ void Platform::Renew() {
     if (eng::BoxCollider* perfect = mPerfectCollider.get()) perfect->size = mMadeAs.perfectSize;
     mPerfectScaleValue = mMadeAs.perfectScaleValue;
     mLimitScale_X = mMadeAs.limitScaleX;
+    SetShown(true);
     RecallEffects();
     n.scene().Renew(*this);
 }
@@ -500,6 +509,8 @@ void Platform::WearSkin(const ItemInfo& row) {
             model->SetParent(pad, false);
             model->SetLocalPosition(glm::vec3(0.0f));
             model->SetLocalScale(baseScale);
+            // A pooled model may come from a hidden platform.
+            ShowModel(*model, mShown);
         }
     }
 
@@ -517,6 +528,13 @@ void Platform::WearSkin(const ItemInfo& row) {
         else if (row.id == 210)
             model->SetLocalPosition({0.3f, 0.0f, 0.0f});
     }
+}
+
+void Platform::SetShown(bool shown) {
+    if (shown == mShown) return;
+    mShown = shown;
+    if (eng::Node* pad = mPlaneGO.get())
+        for (std::size_t i = 0; i < pad->childCount(); ++i) ShowModel(*pad->child(i), shown);
 }
 
 // ---------------------------------------------------------------- recycling

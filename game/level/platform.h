@@ -105,6 +105,11 @@ public:
     void ChangePlatform(const EventParams* parm);
     // Wears the skin at "Prefab/Platform/" + row.model with the row's landing width.
     void WearSkin(const ItemInfo& row);
+    // Whether the skin model is drawn. A row the level has no place for stays where its
+    // template put it, under the first row, where nobody can see it: hidden, it costs no
+    // triangles. Placing a platform shows it again; colliders are left as they are.
+    void SetShown(bool shown);
+    bool shown() const { return mShown; }
     // Hides the item when isHideItem, then sinks 8 units in 1 s.
     void OnPlayerBounce(bool isHideItem);
     // World x an auto-jump should land at on this platform.
@@ -151,5 +156,6 @@ private:
     bool mListening = false;
     bool mRecycleStarted = false;  // the recycling routine ran at least once
     bool mRenewed = false;         // renewed and no skin worn since
+    bool mShown = true;
     MadeAs mMadeAs;
 };

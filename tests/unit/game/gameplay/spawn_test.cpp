@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "engine/core/random.h"
+#include "engine/mesh/mesh_renderer.h"
 #include "engine/physics/box_collider.h"
+#include "game/core/event_manager.h"
+#include "game/core/x_singleton.h"
+#include "game/data/util.h"
 #include "game/level/level_form.h"
 #include "game/level/small_pool.h"
 #include "tests/unit/game/gameplay/gameplay_fixture.h"
@@ -65,6 +69,56 @@ TEST_F(GameplayFixture, TheFinishRowStandsAtTheCentreAndEndsPlacing) {
     const glm::vec3 before = q->node().position();
     gm->SpawnPlatform(&q->node(), false, 0);
     EXPECT_EQ(q->node().position(), before) << "nothing is placed after the finish row";
+}
+
+// Level 1 lays out 10 rows of the 20 it builds; the rest stay under row 1 unseen. They are
+// not drawn, and a run that has room for them shows them again.
+TEST_F(GameplayFixture, RowsTheLevelHasNoPlaceForAreNotDrawnUntilPlaced) {
+    eng::Scene& scene = *app->services().scene;
+    auto drawnRenderers = [](const Platform& p, bool& anyHidden) {
+        std::vector<eng::MeshRenderer*> renderers;
+        p.mPlaneGO->GetComponentsInChildren<eng::MeshRenderer>(renderers, true);
+        int drawn = 0;
+        for (eng::MeshRenderer* r : renderers) r->enabled() ? ++drawn : (anyHidden = true, 0);
+        return drawn;
+    };
+    auto count = [&](int& shown, int& hidden) {
+        shown = hidden = 0;
+        for (eng::Node* n : scene.FindWithTag("platform")) {
+            const Platform* p = n->GetComponent<Platform>();
+            if (!p || p->MainPlatform) continue;
+            bool anyHidden = false;
+            const int drawn = drawnRenderers(*p, anyHidden);
+            SCOPED_TRACE(n->Path());
+            if (p->shown()) {
+                ++shown;
+                EXPECT_GT(drawn, 0) << "a placed row shows its skin";
+                EXPECT_FALSE(anyHidden);
+            } else {
+                ++hidden;
+                EXPECT_EQ(drawn, 0) << "an unplaced row draws nothing";
+            }
+        }
+    };
+    Load(1);
+    ASSERT_EQ(GameHelper::GetNumberOfPlatform(), 10);
+    int shown = 0, hidden = 0;
+    count(shown, hidden);
+    EXPECT_EQ(shown, 10);
+    EXPECT_EQ(hidden, 10);
+    for (Platform* p : gm->ListedPlatforms()) EXPECT_TRUE(p->shown()) << "listed rows are placed";
+
+    // A skin change puts a new model under every pad, hidden ones included.
+    Util::SetPlatformIdx(Util::GetPlatformIdx() == 202 ? 203 : 202);
+    XSingleton<EventManager>::Instance().SendListening(EventEnum::SelectPlatform);
+    count(shown, hidden);
+    EXPECT_EQ(hidden, 10) << "the new skin stays hidden on unplaced rows";
+
+    store->SetInt("ENDLESS_LEVEL", 40);
+    Reset();
+    count(shown, hidden);
+    EXPECT_EQ(hidden, 0) << "level 40 places all 20 rows";
+    EXPECT_EQ(shown, 20);
 }
 
 TEST_F(GameplayFixture, ChildPlatformsStandBesideTheirRowWithoutTakingARow) {
