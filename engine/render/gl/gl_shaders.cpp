@@ -76,7 +76,10 @@ void main() {
         // Blinn lobes are wider than Phong's at one exponent: tighten so the gloss reads.
         float specular = vParams.x * 1.5 * pow(max(dot(n, h), 0.0), max(vParams.y, 1.0) * 3.0) *
                      smoothstep(-0.1, 0.25, ndl);
-        float rim = vParams.z * pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0);
+        // A cube, not pow(): the same number, and a software driver builds pow from exp2 and
+        // log2, which costs a noticeable part of the first draw's shader build.
+        float f = 1.0 - clamp(dot(n, v), 0.0, 1.0);
+        float rim = vParams.z * f * f * f;
         c.rgb = c.rgb * (uAmbient + uLightColor * diffuse) + vec3(specular) +
                 (uAmbient + uLightColor) * 0.5 * rim;
     }
