@@ -337,12 +337,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path prefsFile = keeps ? eng::SqlitePrefStore::DefaultPath(dataDir) : "";
     eng::SetUpProgramLog("skyhop", keeps ? prefsFile.parent_path() : "", verbose);
 
-    std::string error;
-    std::unique_ptr<eng::SdlBackend> backend = eng::SdlBackend::Create(window, error);
-    if (!backend) {
-        std::fprintf(stderr, "skyhop: %s\n", error.c_str());
-        return 1;
-    }
+    std::unique_ptr<eng::SdlBackend> backend = eng::SdlBackend::MakeClosed();
     eng::SdlBackend& sdl = *backend;
 
     eng::SimulatedHostOptions ads;
@@ -367,6 +362,7 @@ int main(int argc, char** argv) {
         options.prefsFile = prefsFile;
         ads.dataDir = options.prefsFile.parent_path();
     }
+    // Opened here, before the window: SDL's subsystems start on this thread only.
     options.audio = std::make_unique<eng::SdlAudioService>();
     auto ownedHost = std::make_unique<eng::SimulatedHost>(ads);
     eng::SimulatedHost* host = ownedHost.get();
@@ -379,17 +375,26 @@ int main(int argc, char** argv) {
     auto ownedDeck = std::make_unique<TapeDeck>(std::move(backend));
     TapeDeck& deck = *ownedDeck;
     if (tapeClock) deck.PinClock(tapeClock, clockStart);
-    eng::Application app(std::move(options), std::move(ownedDeck));
-    eng::Services& svc = app.services();
-    svc.resources->SetTextureDecoder(&eng::PngCodec::LoadTextureFile);
-    if (fps != -2) svc.screen->targetFrameRate = fps == 0 ? -1 : static_cast<int>(fps);
-    GameBoot boot(app);
-    AdOverlay::Register();
 
+    // The game is built on a second thread while this one opens the window: SDL's video start
+    // and the graphics driver's loading are most of a start, and neither needs the game nor
+    // the game them before the first frame. The backend is the only object both hold, and the
+    // builder does not touch it; the join hands everything over.
+    std::optional<eng::Application> appSlot;
+    std::optional<GameBoot> bootSlot;
     Tape tape;
-    if (showcase) {
-        BuildShowcase(*svc.scene);
-    } else {
+    bool loaded = true;
+    std::thread builder([&] {
+        eng::Application& app = appSlot.emplace(std::move(options), std::move(ownedDeck));
+        eng::Services& svc = app.services();
+        svc.resources->SetTextureDecoder(&eng::PngCodec::LoadTextureFile);
+        if (fps != -2) svc.screen->targetFrameRate = fps == 0 ? -1 : static_cast<int>(fps);
+        bootSlot.emplace(app);
+        AdOverlay::Register();
+        if (showcase) {
+            BuildShowcase(*svc.scene);
+            return;
+        }
         if (level > 0) svc.prefs->SetInt("ENDLESS_LEVEL", static_cast<int>(level));
         if (language >= 0) {
             svc.prefs->SetInt("LanguageType", static_cast<int>(language));
@@ -406,12 +411,8 @@ int main(int argc, char** argv) {
             tape.overlay = true;
             deck.Record(&tape);
         }
-        const bool loaded = game ? boot.LoadGameScene() : LoadScene(scenePath);
-        if (!loaded) {
-            std::fprintf(stderr, "skyhop: scene \"%s\" could not be made (see the log above)\n",
-                         scenePath.c_str());
-            return 1;
-        }
+        loaded = game ? bootSlot->LoadGameScene() : LoadScene(scenePath);
+        if (!loaded) return;
         if (!openScreen.empty()) {
             eng::Node* n = svc.scene->CreateNode("ScreenOpener");
             svc.scene->DontDestroyOnLoad(n);
@@ -421,7 +422,21 @@ int main(int argc, char** argv) {
         // A tape made headless had no pages over the game, so its replay has none either.
         if (!replay || replay->overlay) AdOverlay::ShowOver(*svc.scene, *host);
         if (replay) deck.Replay(&*replay);
+    });
+    std::string error;
+    const bool opened = sdl.Open(window, error);
+    builder.join();
+    if (!opened) {
+        std::fprintf(stderr, "skyhop: %s\n", error.c_str());
+        return 1;
     }
+    if (!loaded) {
+        std::fprintf(stderr, "skyhop: scene \"%s\" could not be made (see the log above)\n",
+                     scenePath.c_str());
+        return 1;
+    }
+    eng::Application& app = *appSlot;
+    eng::Services& svc = app.services();
     // Keys for trying things by hand.
     sdl.onKey = [host, tapes = recording || replay](std::string_view key) {
         GameManager* gm = GameManager::instance;

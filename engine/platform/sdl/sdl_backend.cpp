@@ -53,7 +53,15 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlBackendOptions& options,
     return backend;
 }
 
+std::unique_ptr<SdlBackend> SdlBackend::MakeClosed() {
+    return std::unique_ptr<SdlBackend>(new SdlBackend());
+}
+
 bool SdlBackend::Open(const SdlBackendOptions& options, std::string& error) {
+    if (mVideoInit) {
+        error = "the window is already open";
+        return false;
+    }
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait PortraitUpsideDown");
     // A click that focuses the window is also a tap, as on a phone.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");

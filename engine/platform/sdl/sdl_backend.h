@@ -39,6 +39,12 @@ public:
     // Null when SDL video, the window, the GL ES 3.0 context or the renderer cannot be made;
     // `error` then holds one line naming the cause and the fix.
     static std::unique_ptr<SdlBackend> Create(const SdlBackendOptions& options, std::string& error);
+    // Made closed, to be opened once (Open): a program can hand it to the game being built on
+    // another thread while this one opens the window. Nothing else may be called before Open
+    // has succeeded, and nothing at all while it runs.
+    static std::unique_ptr<SdlBackend> MakeClosed();
+    // False, with `error` as for Create, when the window cannot be made.
+    bool Open(const SdlBackendOptions& options, std::string& error);
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
@@ -68,7 +74,6 @@ public:
 
 private:
     SdlBackend() = default;
-    bool Open(const SdlBackendOptions& options, std::string& error);
     void HandleEvent(const SDL_Event& e, Input& input, Screen& screen);
     void ApplyFullScreen(bool on);
     void EnterBackground(Input& input);
