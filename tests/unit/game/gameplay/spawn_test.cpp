@@ -79,7 +79,12 @@ TEST_F(GameplayFixture, RowsTheLevelHasNoPlaceForAreNotDrawnUntilPlaced) {
         std::vector<eng::MeshRenderer*> renderers;
         p.mPlaneGO->GetComponentsInChildren<eng::MeshRenderer>(renderers, true);
         int drawn = 0;
-        for (eng::MeshRenderer* r : renderers) r->enabled() ? ++drawn : (anyHidden = true, 0);
+        for (eng::MeshRenderer* r : renderers) {
+            if (r->enabled())
+                ++drawn;
+            else
+                anyHidden = true;
+        }
         return drawn;
     };
     auto count = [&](int& shown, int& hidden) {
