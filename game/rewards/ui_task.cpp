@@ -13,6 +13,7 @@
 #include "game/data/role_form.h"
 #include "game/data/unlock_rule.h"
 #include "game/data/util.h"
+#include "game/i18n/language_manager.h"
 #include "game/rewards/ui_gift_box.h"
 #include "game/ui/ui_manager.h"
 
@@ -58,7 +59,9 @@ void UITask::RefreshUI(const void*) {
     if (active) {
         if (!mCurrTaskInfo) return;  // hidden: beyond the catalog
         const int parm = mCurrTaskInfo->parm;
-        if (mTextDesc) mTextDesc->text = std::to_string(mCurrProgress) + "/" + std::to_string(parm);
+        if (mTextDesc)
+            mTextDesc->text =
+                LanguageManager::Number(mCurrProgress) + "/" + LanguageManager::Number(parm);
         if (!bar) return;
         const auto* rect = bar->GetComponent<eng::RectTransform>();
         const float width = rect ? rect->size().x : 0.0f;
@@ -83,7 +86,7 @@ void UITask::RefreshUI(const void*) {
         if (mTextDesc) mTextDesc->node().SetPosition(icon->position());
         icon->SetActive(false);
     }
-    if (mTextDesc) mTextDesc->text = std::to_string(FinishedFigure());
+    LanguageManager::SetNumber(mTextDesc.get(), FinishedFigure());
 }
 
 int UITask::FinishedFigure() const {
