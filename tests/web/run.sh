@@ -4,9 +4,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bash scripts/web --build-only
-cd tests/web
-if [[ ! -d node_modules/puppeteer-core ]] || [[ package-lock.json -nt node_modules/.package-lock.json ]]; then
-  # Only puppeteer-core itself: the browser is Debian's chromium, never a download.
-  PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
-fi
-exec node run_tests.js "$@"
+bash tests/web/setup.sh
+exec node tests/web/run_tests.js "$@"
