@@ -42,7 +42,7 @@ async function keyScreen(browser, base, size, [name, start, top], shots) {
     page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
     await page.setViewport({ width: size.width, height: size.height, deviceScaleFactor: 1,
                              hasTouch: true, isMobile: true });
-    await page.goto(`${base}?ads=load=200ms,fill=0,splash=0&args=${encodeURIComponent(start)}`,
+    await page.goto(`${base}?ads=load=200ms,splash=0&args=${encodeURIComponent(start)}`,
                     { waitUntil: "load" });
     await page.waitForFunction("window.skyhopFirstFrameMs > 0", { timeout: 60000 });
     const onTop = () => page.evaluate(() => window.skyhopInspect("top"));

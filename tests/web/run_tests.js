@@ -1,6 +1,6 @@
 // Browser tests of the web build (build/web/site) in Debian's chromium, headless, WebGL 2 on
 // SwiftShader, with touch: a phone-sized page played by taps and drags as a player would.
-//   node tests/web/run_tests.js [--site DIR] [--shots DIR]
+//   node tests/web/run_tests.js [--site DIR] [--shots DIR] [--only TEXT]
 // Prints the download size and the first-frame time, keeps its screenshots in --shots, and
 // ends with "N passed, N failed". Exits 1 if anything failed or chromium cannot run.
 "use strict";
@@ -17,6 +17,8 @@ const option = (flag, fallback) => (args.includes(flag) ? args[args.indexOf(flag
 const root = path.resolve(__dirname, "../..");
 const site = path.resolve(option("--site", path.join(root, "build/web/site")));
 const shots = path.resolve(option("--shots", path.join(root, "build/web/screenshots")));
+// --only TEXT: just the cases whose name holds TEXT (those that build on earlier ones may fail).
+const only = option("--only", "");
 const CHROMIUM = process.env.SKYHOP_CHROMIUM || "/usr/bin/chromium";
 const VIEW = { width: 405, height: 720 };  // a 9:16 phone
 
@@ -505,7 +507,9 @@ test("a new build is picked up at the next start, whole", async (s) => {
   const base = `http://127.0.0.1:${server.address().port}/`;
   const context = await s.browser.createBrowserContext();
   try {
-    fs.cpSync(site, copy, { recursive: true });
+    // Timestamps kept: the compressed copies stay newer than their files, so the next build
+    // below compresses only what changed.
+    fs.cpSync(site, copy, { recursive: true, preserveTimestamps: true });
     const buildOf = (page) => page.evaluate(() => {
       const builds = new Set(performance.getEntriesByType("resource").map((e) => new URL(e.name).searchParams.get("v"))
         .filter(Boolean));
@@ -527,7 +531,7 @@ test("a new build is picked up at the next start, whole", async (s) => {
     }, { timeout: 30000, polling: 250 });
     // The next build: the same game with another page.
     const pageDir = path.join(root, "app/web/page");
-    fs.cpSync(pageDir, pageCopy, { recursive: true });
+    fs.cpSync(pageDir, pageCopy, { recursive: true, preserveTimestamps: true });
     fs.appendFileSync(path.join(pageCopy, "index.html"), "<!-- the next build -->\n");
     require("child_process").execFileSync(process.execPath, [path.join(pageDir, "finish_site.js"), pageCopy, copy]);
     const next = fs.readFileSync(path.join(copy, "build-id"), "utf8").trim();
@@ -605,7 +609,7 @@ async function main() {
   let passed = 0, failed = 0;
   try {
     await s.launch();
-    for (const c of cases) {
+    for (const c of cases.filter((c) => !only || c.name.includes(only))) {
       const started = Date.now();
       try {
         await c.fn(s);
