@@ -10,14 +10,11 @@ const path = require("path");
 const puppeteer = require("./need.js")("puppeteer-core");
 const { serve } = require("./serve.js");
 
-const args = process.argv.slice(2);
-const option = (flag, fallback) => (args.includes(flag) ? args[args.indexOf(flag) + 1] : fallback);
-const root = path.resolve(__dirname, "../..");
-const site = path.resolve(option("--site", path.join(root, "build/web/site")));
-const shots = path.resolve(option("--shots", path.join(root, "build/web/screenshots")));
+const { site, sleep } = require("./common.js");
+
+const shots = require("./common.js").shots("screenshots");
 const FIREFOX = process.env.SKYHOP_FIREFOX || "/usr/bin/firefox-esr";
 const VIEW = { width: 405, height: 720 };
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // A private X server; resolves with its display once it listens (it writes the number).
 function startXvfb() {

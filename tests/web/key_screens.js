@@ -30,7 +30,7 @@ const SCREENS = [
   ["revive", "--lang 0 --level 3 --open start:fail", "UIRevive"],
 ];
 
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const { sleep } = require("./common.js");
 
 // Opens one screen at one size; returns what was on top, what ran off an edge and the picture.
 async function keyScreen(browser, base, size, [name, start, top], shots) {
@@ -77,12 +77,8 @@ module.exports = { SIZES, SCREENS, keyScreen, problems };
 if (require.main === module) {
   const puppeteer = require("./need.js")("puppeteer-core");
   const { serve } = require("./serve.js");
-  const args = process.argv.slice(2);
-  const option = (flag, fallback) => (args.includes(flag) ? args[args.indexOf(flag) + 1] : fallback);
-  const root = path.resolve(__dirname, "../..");
-  const site = path.resolve(option("--site", path.join(root, "build/web/site")));
-  const shots = path.resolve(option("--shots", path.join(root, "build/web/key-screens")));
-  const CHROMIUM = process.env.SKYHOP_CHROMIUM || "/usr/bin/chromium";
+  const { site, CHROMIUM } = require("./common.js");
+  const shots = require("./common.js").shots("key-screens");
   (async () => {
     if (!fs.existsSync(path.join(site, "skyhop.wasm"))) {
       console.error(`key screens: no build in ${site}: run scripts/web --build-only`);

@@ -12,17 +12,12 @@ const puppeteer = require("./need.js")("puppeteer-core");
 const { serve } = require("./serve.js");
 const keyScreens = require("./key_screens.js");
 
-const args = process.argv.slice(2);
-const option = (flag, fallback) => (args.includes(flag) ? args[args.indexOf(flag) + 1] : fallback);
-const root = path.resolve(__dirname, "../..");
-const site = path.resolve(option("--site", path.join(root, "build/web/site")));
-const shots = path.resolve(option("--shots", path.join(root, "build/web/screenshots")));
+const { option, root, site, CHROMIUM, sleep } = require("./common.js");
+
+const shots = require("./common.js").shots("screenshots");
 // --only TEXT: just the cases whose name holds TEXT (those that build on earlier ones may fail).
 const only = option("--only", "");
-const CHROMIUM = process.env.SKYHOP_CHROMIUM || "/usr/bin/chromium";
 const VIEW = { width: 405, height: 720 };  // a 9:16 phone
-
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 // What the offline copy must never fetch twice.
 const BIG_FILES = ["skyhop.wasm", "skyhop.data", "skyhop.js"];
 

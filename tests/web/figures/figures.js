@@ -15,14 +15,10 @@ const need = require("../need.js");
 const puppeteer = need("puppeteer-core", "tests/web/setup.sh figures", __dirname);
 const { serve } = require("../serve.js");
 
-const args = process.argv.slice(2);
-const option = (flag, fallback) => (args.includes(flag) ? args[args.indexOf(flag) + 1] : fallback);
-const root = path.resolve(__dirname, "../../..");
-const site = path.resolve(option("--site", path.join(root, "build/web/site")));
+const { args, option, site, CHROMIUM, sleep } = require("../common.js");
+
 const playSeconds = Number(option("--seconds", "60"));
-const CHROMIUM = process.env.SKYHOP_CHROMIUM || "/usr/bin/chromium";
 const PHONE = { width: 412, height: 915, deviceScaleFactor: 2.625, hasTouch: true, isMobile: true };
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 function percentile(sorted, p) {
   if (!sorted.length) return NaN;
