@@ -75,3 +75,10 @@ for t in "${targets[@]}"; do
   running=$((running + 1))
 done
 wait
+# Executions per second, as the last status line of each target's run gave them (fork mode
+# writes "exec/s N", a single process "exec/s: N").
+echo "== executions per second (${seconds}s each, $parallel at a time, load $(cut -d' ' -f1 /proc/loadavg))"
+for t in "${targets[@]}"; do
+  rate=$(grep -aoE 'exec/s:? [0-9]+' "$build/fuzz-work/$t/last-run.txt" 2>/dev/null | tail -n 1 | grep -oE '[0-9]+$' || true)
+  printf '  fuzz_%-18s %s\n' "$t" "${rate:-?}"
+done
