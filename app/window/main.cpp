@@ -1,6 +1,5 @@
 // skyhop: the game in a window (SDL + OpenGL ES 3.0). Also writes screenshots for the
 // picture checks and prints start-up and frame figures with --frames.
-#include <SDL.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -130,20 +129,6 @@ std::optional<Click> ParseClick(std::string_view text) {
     c.x = static_cast<float>(x);
     c.y = static_cast<float>(y);
     return c;
-}
-
-// Both halves at once, as a quick click can arrive: the input keeps them a frame apart.
-void PushClick(const Click& c) {
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-        SDL_Event e{};
-        e.type = type;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = static_cast<int>(c.x);
-        e.button.y = static_cast<int>(c.y);
-        if (SDL_PushEvent(&e) < 0) eng::Log::Warning(eng::Cat("skyhop: --click: ", SDL_GetError()));
-    }
 }
 
 std::optional<Tape> LoadTape(const std::filesystem::path& file) {
@@ -479,8 +464,9 @@ int main(int argc, char** argv) {
     double longestMs = 0.0;
     long longestAt = 0;
     while (frames < 0 || ran < frames) {
-        while (nextClick < clicks.size() && clicks[nextClick].at <= svc.time->unscaledTime())
-            PushClick(clicks[nextClick++]);
+        for (; nextClick < clicks.size() && clicks[nextClick].at <= svc.time->unscaledTime();
+             ++nextClick)
+            eng::SdlBackend::PushClick(clicks[nextClick].x, clicks[nextClick].y);
         if (watch && watch->Look()) {
             runOver = true;
             break;
