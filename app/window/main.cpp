@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -69,7 +70,7 @@ void Usage() {
         stderr,
         "usage: skyhop [--showcase] [--size WxH] [--frames N] [--screenshot FILE]\n"
         "              [--seed S] [--fps N] [--data-dir D] [--memory] [--ads SETTINGS]\n"
-        "              [--level N] [--lang 0-4] [--open SCREEN] [--verbose]\n"
+        "              [--level N] [--lang 0-4] [--open SCREEN] [--verbose] [--fail-on-error]\n"
         "              [--record TAPE | --replay TAPE] [--click T:X,Y ...]\n"
         "  --showcase         the renderer's showcase scene instead of the game\n"
         "  --scene PATH       another scene template under the assets (Showcase = --showcase)\n"
@@ -87,7 +88,8 @@ void Usage() {
         "  --open start:ACTION  start, then: countdown (held on its first number), run\n"
         "                     or autojump (held), fail (revive offer), pass (reward dial)\n"
         "  --size WxH         window size in points (default 450x800)\n"
-        "  --frames N         run N frames, print frame figures and exit\n"
+        "  --frames N         run N frames, print frame figures and the screen on top, exit\n"
+        "  --fail-on-error    exit 1 when any error line was logged (tests)\n"
         "  --screenshot FILE  write the last frame drawn as a PNG\n"
         "  --seed S           seed of the random source (default: from the machine)\n"
         "  --fps N            target frame rate; 0 = as fast as possible (default 60)\n"
@@ -155,6 +157,24 @@ bool ParseSize(std::string_view text, int& w, int& h) {
     return true;
 }
 
+// Error lines logged since the start, for --fail-on-error. The observer runs under the log's
+// lock, from any thread.
+std::atomic<long> gErrorLines{0};
+
+void CountErrorLine(const eng::LogLine& line) {
+    if (line.level == eng::LogLevel::Error) ++gErrorLines;
+}
+
+// The screen on top of the stack, else the run's HUD when it shows (it is under every screen
+// and on no stack), else "none".
+std::string TopScreen() {
+    if (UIBase* top = UIManager::Instance().PeekUI()) return top->node().name();
+    const GameManager* gm = GameManager::instance;
+    if (gm && gm->uIMain && gm->uIMain->node().activeInHierarchy())
+        return std::string(UIMain::kName);
+    return "none";
+}
+
 // CPU time of the calling thread, to the nanosecond (getrusage counts in scheduler ticks).
 double ThreadCpuMs() {
     timespec t{};
@@ -196,6 +216,7 @@ int main(int argc, char** argv) {
     bool sizeGiven = false;
     bool memory = false;
     bool verbose = false;
+    bool failOnError = false;
     eng::SdlBackendOptions window;
 
     for (int i = 1; i < argc; ++i) {
@@ -231,6 +252,8 @@ int main(int argc, char** argv) {
             memory = true;
         } else if (arg == "--verbose") {
             verbose = true;
+        } else if (arg == "--fail-on-error") {
+            failOnError = true;
         } else if (arg == "--start") {
             openScreen = "start";
         } else if ((arg == "--record" || arg == "--replay") && hasValue) {
@@ -321,6 +344,7 @@ int main(int argc, char** argv) {
     const bool keeps = !showcase && !memory;
     const std::filesystem::path prefsFile = keeps ? eng::SqlitePrefStore::DefaultPath(dataDir) : "";
     eng::SetUpProgramLog("skyhop", keeps ? prefsFile.parent_path() : "", verbose);
+    if (failOnError) eng::Log::SetObserver(CountErrorLine);
 
     std::unique_ptr<eng::SdlBackend> backend = eng::SdlBackend::MakeClosed();
     eng::SdlBackend& sdl = *backend;
@@ -551,6 +575,13 @@ int main(int argc, char** argv) {
             "%.1f MB textures\n",
             static_cast<double>(eng::PeakRssKb()) / 1024.0, stats.drawCalls, stats.triangles,
             static_cast<double>(stats.textureBytes) / (1024.0 * 1024.0));
+        // What the picture checks hold a screenshot to: the screen it was meant to show.
+        if (game) std::printf("skyhop: top screen %s\n", TopScreen().c_str());
+    }
+    if (failOnError && gErrorLines > 0) {
+        std::fprintf(stderr, "skyhop: %ld error lines were logged (--fail-on-error)\n",
+                     gErrorLines.load());
+        status = 1;
     }
     return status;
 }
