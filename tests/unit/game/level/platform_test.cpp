@@ -14,6 +14,7 @@
 #include "game/level/small_pool.h"
 #include "game/level/upgrade_manager.h"
 #include "level_fixture.h"
+#include "support/test_guard.h"
 
 namespace {
 
@@ -237,20 +238,17 @@ TEST_F(PlatformTest, ItemsStandOnTheirSpot) {
     EXPECT_GT(xs.size(), 90u);
 }
 
-// Thorns keep their size while the pad shrinks: where the pad can shrink to half (level 21 on),
-// thorns in the middle would cover all of it by the time the ball comes down, so they stand on
-// a side anchor instead; where the smallest pad leaves room, the middle stays theirs.
+// Thorns keep their size while the pad shrinks, and a row is laid many bounces before the ball
+// comes down on it: wherever they stand, the smallest pad of the level still leaves a strip to
+// land on beside them.
 TEST_F(PlatformTest, ThornsLeaveALandingStripOnTheSmallestPad) {
     Platform* p = MakePlatform();
     const float left = p->mLeftPos->localPosition().x, right = p->mRightPos->localPosition().x;
     struct Case {
         int level;
-        float floor;       // the smallest the pads get at that level
-        double midShare;   // thorns in the middle
-        double leftShare;  // thorns on the left anchor
+        float floor;  // the smallest the pads get at that level
     };
-    for (const Case& c :
-         {Case{1, 0.6f, 0.4, 0.3}, Case{35, 0.5f, 0.0, 0.5}, Case{46, 0.5f, 0.0, 0.5}}) {
+    for (const Case& c : {Case{1, 0.6f}, Case{35, 0.5f}, Case{46, 0.5f}}) {
         SetLevel(c.level);
         ASSERT_EQ(GameHelper::GetShrinkRule().floor, c.floor);
         std::map<float, int> spots;
@@ -273,10 +271,11 @@ TEST_F(PlatformTest, ThornsLeaveALandingStripOnTheSmallestPad) {
             }
             narrowest = std::min(narrowest, widest);
         }
-        EXPECT_GE(narrowest, 0.04f) << "level " << c.level;
-        EXPECT_NEAR(spots[0.0f] / double(kDraws), c.midShare, 0.08) << "level " << c.level;
-        EXPECT_NEAR(spots[left] / double(kDraws), c.leftShare, 0.08) << "level " << c.level;
-        EXPECT_NEAR(spots[right] / double(kDraws), c.leftShare, 0.08) << "level " << c.level;
+        EXPECT_GE(narrowest, 0.09f) << "level " << c.level;
+        // Left below 30 of 100, right above 70, the middle between.
+        EXPECT_NEAR(spots[left] / double(kDraws), 0.3, 0.08) << "level " << c.level;
+        EXPECT_NEAR(spots[0.0f] / double(kDraws), 0.4, 0.08) << "level " << c.level;
+        EXPECT_NEAR(spots[right] / double(kDraws), 0.3, 0.08) << "level " << c.level;
     }
 }
 
@@ -466,6 +465,9 @@ TEST_F(PlatformTest, WearsTheSelectedSkinAndParksTheOldOne) {
 }
 
 TEST_F(PlatformTest, OffsetSkinsAndBadRows) {
+    skytest::ExpectError expected(
+        "Platform: skin template Prefab/Platform/NoSuchSkin not found under assets/; the pad has "
+        "no look");
     MakeSkinPool();
     Platform* p = MakePlatform();
     eng::Node* pad = p->mPlaneGO.get();
@@ -497,7 +499,6 @@ TEST_F(PlatformTest, OffsetSkinsAndBadRows) {
 
 TEST_F(PlatformTest, AnUnknownStoredSkinWearsTheDefaultWithOneWarning) {
     MakeSkinPool();
-    Platform::sUnknownSkinReported = 0;
     for (const int stored : {150, -7}) {
         SCOPED_TRACE(stored);
         eng::Log::ClearRecent();
@@ -689,6 +690,8 @@ TEST_F(PlatformTest, ASpareChildShowsTheItemItIsGiven) {
 }
 
 TEST_F(PlatformTest, ANewChildIsACopyOfItsRow) {
+    skytest::ExpectError expected(
+        "SmallPool::GivePlatform: the given node carries no Platform; no child made");
     MakeSkinPool();
     SmallPool* pool = MakeSmallPool();
     Platform* p = MakePlatform();
@@ -718,6 +721,8 @@ TEST_F(PlatformTest, ANewChildIsACopyOfItsRow) {
 }
 
 TEST_F(PlatformTest, ARowPlacedNoMoreStaysBehind) {
+    skytest::ExpectError expected(
+        "Platform Platform: no run controller to place the row again; it stays behind");
     // Once the flag row is placed spawning places nothing; the platform simply waits.
     eng::Node* cam = MakeCamera(30.0f);
     Platform* p = MakePlatform();
