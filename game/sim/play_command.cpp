@@ -36,7 +36,7 @@ std::string RunLine(long index, const RunReport& r) {
 int RunPlayCommand(const std::vector<std::string>& args, const std::string& assetRoot,
                    std::ostream& out, std::ostream& err) {
     long level = -1, seed = 1, runs = 1;
-    std::optional<BotKind> bot;
+    std::optional<BotSpec> bot;
     bool json = false;
     std::string record, adsText = kDefaultAds;
     PlaySession::Options options;
@@ -60,10 +60,11 @@ int RunPlayCommand(const std::vector<std::string>& args, const std::string& asse
         } else if (a == "--runs") {
             if (!number(runs, 1)) return 2;
         } else if (a == "--bot" && hasValue) {
-            bot = ParseBotKind(args[++i]);
+            bot = ParseBotSpec(args[++i]);
             if (!bot) {
-                err << "skyhop-sim play: --bot is perfect, sloppy or idle, not \"" << args[i]
-                    << "\"\n";
+                err << "skyhop-sim play: --bot is perfect, sloppy, idle or skill=S (0 < S <= 1), "
+                       "not \""
+                    << args[i] << "\"\n";
                 return 2;
             }
         } else if (a == "--data-dir" && hasValue) {
@@ -86,7 +87,7 @@ int RunPlayCommand(const std::vector<std::string>& args, const std::string& asse
         }
     }
     if (!bot) {
-        err << "skyhop-sim play: --bot perfect|sloppy|idle is required\n";
+        err << "skyhop-sim play: --bot perfect|sloppy|idle|skill=S is required\n";
         return 2;
     }
     if (!record.empty() && runs != 1) {
@@ -106,7 +107,7 @@ int RunPlayCommand(const std::vector<std::string>& args, const std::string& asse
     if (!record.empty()) {
         tape.seed = options.seed;
         tape.ads = adsText;
-        tape.bot = std::string(BotKindName(*bot));
+        tape.bot = BotSpecName(*bot);
         tape.level = session.prefs().GetInt("ENDLESS_LEVEL", 1);
         tape.prefs = StoredPrefsJson(session.prefs());
         tape.clock = session.now().ToIso8601(false);
