@@ -66,7 +66,12 @@ bool RunWatch::Look() {
         mEnded = false;  // a revive carries the run on
         mReport.result.clear();
         if (gm->posZTarget != mLastTarget && gm->forwardTween().IsActive()) {
-            if (gm->posZTarget > mLastTarget) ++mReport.bounces;
+            if (gm->posZTarget > mLastTarget) {
+                ++mReport.bounces;
+                char digits[8];
+                std::snprintf(digits, sizeof digits, "%04x", static_cast<unsigned>(mHash >> 48));
+                mReport.trail += digits;
+            }
             mLastTarget = gm->posZTarget;
         }
         mReport.points = std::max(mReport.points, gm->point);

@@ -24,6 +24,8 @@ struct RunReport {
     double endSeconds = 0.0;  // game seconds into the run when the ball's run ended
     // 16 hex digits over the ball's path, the score and the random draws: equal runs, equal hash.
     std::string hash;
+    // Four hex digits of the path's hash at each bounce: where two runs part (not printed).
+    std::string trail;
     // Not printed: what tests look for along the way.
     std::vector<std::string> screens;  // every screen that came on top, in order
     int bonus = 0;                     // what the level's reward screen last said it pays
