@@ -14,6 +14,8 @@ PACKAGES=(
   vorbis-tools python3-fonttools
   xvfb xauth
   clang-14 clang-format valgrind
+  libnlopt-dev
+  slurm-wlm munge
 )
 
 missing=()

@@ -21,6 +21,7 @@
 #include "game/sim/balance_command.h"
 #include "game/sim/play_command.h"
 #include "game/sim/session_command.h"
+#include "sim/tune_command.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ void Usage() {
         "                          play BOT; ad finish|close|fail; relaunch +DAYS; expect-screen "
         "NAME\n"
         "       skyhop-sim balance ... (see README)\n"
+        "       skyhop-sim tune --target FILE --vary Global.KEY=MIN:MAX ... (see README)\n"
         "  --frames N  run N frames of the headless loop and exit (default 600)\n"
         "  --seed S    seed of the random source (default: from the machine)\n"
         "  --demo      the demo scripts/run plays when there is no display\n"
@@ -86,6 +88,15 @@ int main(int argc, char** argv) {
     if (command == "balance")
         return RunBalanceCommand(rest, SKYHOP_ASSET_DIR, std::cout, std::cerr);
     if (command == "replay") return RunReplayCommand(rest, SKYHOP_ASSET_DIR, std::cout, std::cerr);
+    if (command == "tune") {
+        std::error_code ec;
+        const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+        return RunTuneCommand(rest,
+                              {.assetRoot = SKYHOP_ASSET_DIR,
+                               .slurmScript = SKYHOP_SOURCE_DIR "/scripts/balance_slurm",
+                               .simProgram = ec ? std::string(argv[0]) : self.string()},
+                              std::cout, std::cerr);
+    }
     long frames = 600;
     long seed = 0;
     for (std::size_t i = 0; i < args.size(); ++i) {

@@ -3,6 +3,7 @@
 // Fixed for the life of the process once a tool has applied its changes (Set, before the game
 // starts). Distances in scene units, speeds in units per second.
 #include <glm/vec3.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,4 +89,7 @@ public:
     // value the constant cannot take (a fraction for a whole number, not finite).
     static bool Set(std::string_view key, double value, std::string* error = nullptr);
     static std::vector<std::string_view> Keys();
+    // The value of `key` now (`whole` says whether it takes whole numbers only); nullopt for an
+    // unknown key.
+    static std::optional<double> Get(std::string_view key, bool* whole = nullptr);
 };
