@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "engine/core/log.h"
+#include "game/sim/balance_economy.h"
 #include "game/sim/balance_sweep.h"
 
 namespace fs = std::filesystem;
@@ -24,7 +25,9 @@ int Usage(std::ostream& err, const std::string& why) {
            "                          [--set Global.KEY=VALUE] [--level-table FILE]\n"
            "                          [--store FILE] [--plays N] [--keep-tapes] --out DIR\n"
            "       skyhop-sim balance merge DIR... --out DIR\n"
-           "       skyhop-sim balance diff DIR_A DIR_B [--out DIR]\n";
+           "       skyhop-sim balance diff DIR_A DIR_B [--out DIR]\n"
+           "       skyhop-sim balance economy [--days 28] [--bots ...] [--sessions-per-day N] "
+           "... --out DIR\n";
     return 2;
 }
 
@@ -40,6 +43,8 @@ bool WriteText(const fs::path& path, const std::string& text, std::ostream& err)
 
 int RunBalanceCommand(const std::vector<std::string>& args, const std::string& assetRoot,
                       std::ostream& out, std::ostream& err) {
+    if (!args.empty() && args[0] == "economy")
+        return RunEconomyCommand({args.begin() + 1, args.end()}, assetRoot, out, err);
     if (!args.empty() && args[0] == "diff") {
         std::vector<fs::path> dirs;
         fs::path page;

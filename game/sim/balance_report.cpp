@@ -251,6 +251,25 @@ std::vector<double> NiceTicks(double lo, double hi, int count) {
     return ticks;
 }
 
+std::string BalancePlotHtml(const std::string& title, const std::string& xTitle,
+                            const std::string& yTitle, const std::vector<PlotLine>& lines) {
+    std::vector<Series> series;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        Series s;
+        s.name = lines[i].name;
+        s.points = lines[i].points;
+        s.colour = Colour(i);
+        s.dash = Dash(i);
+        s.width = std::max(1.5, 4.0 - 0.6 * static_cast<double>(i));
+        series.push_back(std::move(s));
+    }
+    return LinePlot({.title = title, .xTitle = xTitle, .yTitle = yTitle, .yMax = 1.0}, series);
+}
+
+std::string BalancePageHtml(const std::string& title, const std::string& body) {
+    return Page(title, body);
+}
+
 std::string BalanceLevelPageName(int level) { return eng::Cat("level-", level, ".html"); }
 
 std::string BalanceTapeName(const BalanceRun& r) {

@@ -3,6 +3,7 @@
 // (pass rates with their 95 % bands, ends by cause with the passes, diamonds, runs to afford
 // each item, a table linking to each level's page), levels/level-N.html (the level's runs, ends
 // by bounce, each run's replay command) and diff.html (before and after over each other).
+#include <array>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,15 @@ std::string BalanceTapeName(const BalanceRun& run);
 // The pass rates of two sweeps over each other (before dashed), and the diff's text.
 std::string BalanceDiffHtml(const std::vector<BalanceLevel>& before,
                             const std::vector<BalanceLevel>& after, const std::string& diffText);
+
+// A plot of lines over one x axis, and a page around a body, in the look of the report.
+struct PlotLine {
+    std::string name;
+    std::vector<std::array<double, 2>> points;  // x, y
+};
+std::string BalancePlotHtml(const std::string& title, const std::string& xTitle,
+                            const std::string& yTitle, const std::vector<PlotLine>& lines);
+std::string BalancePageHtml(const std::string& title, const std::string& body);
 
 // Round axis ticks covering [lo, hi]: steps of 1, 2 or 5 times a power of ten, about `count`.
 std::vector<double> NiceTicks(double lo, double hi, int count);

@@ -168,23 +168,6 @@ bool PlayCase(const Case& c, const BalanceSweep& sweep, const std::string& asset
     return true;
 }
 
-std::vector<PricedItem> PricedItems(const std::string& assetRoot) {
-    std::vector<PricedItem> items;
-    for (auto [file, what] : {std::pair{"Form/RoleForm.json", "role"},
-                              std::pair{"Form/PlatformForm.json", "platform"}}) {
-        bool ok = false;
-        const std::string text = ReadText((fs::path(assetRoot) / file).string(), ok);
-        const auto json = eng::ParseOrderedJson(text, file);
-        if (!json || !json->is_object()) continue;
-        for (const auto& [key, row] : json->items()) {
-            const ItemInfo info = ReadItemRow(row, what);
-            if (info.type == UnlockType::Buy && info.parm > 0)
-                items.push_back({info.id, what, info.parm});
-        }
-    }
-    return items;
-}
-
 std::size_t CountLines(const fs::path& file) {
     std::ifstream in(file);
     return static_cast<std::size_t>(std::count(std::istreambuf_iterator<char>(in), {}, '\n'));
@@ -218,6 +201,23 @@ std::pair<int, int> Effort(const Case& c) {
 }
 
 }  // namespace
+
+std::vector<PricedItem> BalanceCatalog(const std::string& assetRoot, bool pricedOnly) {
+    std::vector<PricedItem> items;
+    for (auto [file, what] : {std::pair{"Form/RoleForm.json", "role"},
+                              std::pair{"Form/PlatformForm.json", "platform"}}) {
+        bool ok = false;
+        const std::string text = ReadText((fs::path(assetRoot) / file).string(), ok);
+        const auto json = eng::ParseOrderedJson(text, file);
+        if (!json || !json->is_object()) continue;
+        for (const auto& [key, row] : json->items()) {
+            const ItemInfo info = ReadItemRow(row, what);
+            const bool priced = info.type == UnlockType::Buy && info.parm > 0;
+            if (priced || !pricedOnly) items.push_back({info.id, what, priced ? info.parm : 0});
+        }
+    }
+    return items;
+}
 
 BalanceSweep BalanceSweep::Defaults() {
     BalanceSweep sweep;
@@ -358,13 +358,14 @@ bool WriteBalanceSweep(const fs::path& dir, std::vector<BalanceRun> runs,
     std::string csv = BalanceRunsHeader() + "\n";
     for (const BalanceRun& r : runs) csv += BalanceRunCsv(r) + "\n";
     const auto levels = SummariseBalance(runs);
+    std::error_code ec;
+    fs::create_directories(dir, ec);
     if (!WriteFile(dir / "runs.csv", csv, err) ||
         !WriteFile(dir / "levels.csv", BalanceLevelsCsv(levels), err) ||
-        !WriteFile(dir / "report.html", BalanceReportHtml(levels, PricedItems(assetRoot), options),
-                   err))
+        !WriteFile(dir / "report.html",
+                   BalanceReportHtml(levels, BalanceCatalog(assetRoot, true), options), err))
         return false;
     if (!options.levelPages) return true;
-    std::error_code ec;
     fs::create_directories(dir / "levels", ec);
     for (std::size_t i = 0; i < levels.size(); ++i) {
         if (i > 0 && levels[i].level == levels[i - 1].level) continue;

@@ -49,3 +49,6 @@ bool WriteBalanceSweep(const std::filesystem::path& dir, std::vector<BalanceRun>
                        std::ostream& err);
 std::optional<std::vector<BalanceRun>> ReadBalanceRuns(const std::filesystem::path& file,
                                                        std::ostream& err);
+// The role and platform catalogs' items: those that cost diamonds, or every one (price 0 for
+// those not bought).
+std::vector<PricedItem> BalanceCatalog(const std::string& assetRoot, bool pricedOnly);
