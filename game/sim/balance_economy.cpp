@@ -171,21 +171,11 @@ std::string EconomyHtml(const std::vector<EconomyDay>& days, const std::vector<P
     html << BalancePlotHtml("Level reached", "day", "stored level",
                             PerDay(days, [](const EconomyDay& d) { return double(d.level); }));
     const auto bots = Bots(days);
-    html << "<h2>First day each priced item is affordable</h2>\n<table><tr><th>item</th><th>"
-            "kind</th><th>price</th>";
-    for (const auto& b : bots) html << "<th>" << b << "</th>";
-    html << "</tr>\n";
-    for (const PricedItem& item : items) {
-        html << "<tr><td>" << item.id << "</td><td>" << item.what << "</td><td>" << item.price
-             << "</td>";
-        for (const auto& b : bots) {
-            const auto day = FirstAffordableDay(days, b, item.price);
-            html << "<td>" << (day ? "day " + std::to_string(*day) : std::string("not yet"))
-                 << "</td>";
-        }
-        html << "</tr>\n";
-    }
-    html << "</table>\n";
+    html << "<h2>First day each priced item is affordable</h2>\n";
+    html << BalanceItemTableHtml(items, bots, [&](const PricedItem& item, const std::string& b) {
+        const auto day = FirstAffordableDay(days, b, item.price);
+        return day ? "day " + std::to_string(*day) : std::string("not yet");
+    });
     return BalancePageHtml("Skyhop economy", html.str());
 }
 

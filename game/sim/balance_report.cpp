@@ -266,6 +266,23 @@ std::string BalancePlotHtml(const std::string& title, const std::string& xTitle,
     return LinePlot({.title = title, .xTitle = xTitle, .yTitle = yTitle, .yMax = 1.0}, series);
 }
 
+std::string BalanceItemTableHtml(
+    const std::vector<PricedItem>& items, const std::vector<std::string>& bots,
+    const std::function<std::string(const PricedItem&, const std::string&)>& cell) {
+    std::ostringstream html;
+    html << "<table><tr><th>item</th><th>kind</th><th>price</th>";
+    for (const auto& b : bots) html << "<th>" << Escape(b) << "</th>";
+    html << "</tr>\n";
+    for (const PricedItem& item : items) {
+        html << "<tr><td>" << item.id << "</td><td>" << Escape(item.what) << "</td><td>"
+             << item.price << "</td>";
+        for (const auto& b : bots) html << "<td>" << Escape(cell(item, b)) << "</td>";
+        html << "</tr>\n";
+    }
+    html << "</table>\n";
+    return html.str();
+}
+
 std::string BalancePageHtml(const std::string& title, const std::string& body) {
     return Page(title, body);
 }
@@ -323,19 +340,12 @@ std::string BalanceReportHtml(const std::vector<BalanceLevel>& levels,
                          levels, [](const BalanceLevel& l) { return l.meanDiamonds; }, false));
     html << "<h2>Runs to afford each item from a fresh store</h2>\n<p class='note'>Run income "
             "only: the lobby's gifts and calendar come on top (see <code>balance economy"
-            "</code>).</p>\n<table><tr><th>item</th><th>kind</th><th>price</th>";
-    for (const auto& b : bots) html << "<th>" << Escape(b) << "</th>";
-    html << "</tr>\n";
-    for (const PricedItem& item : items) {
-        html << "<tr><td>" << item.id << "</td><td>" << item.what << "</td><td>" << item.price
-             << "</td>";
-        for (const auto& b : bots) {
-            const auto n = RunsToAfford(levels, b, item.price);
-            html << "<td>" << (n ? std::to_string(*n) : std::string("never")) << "</td>";
-        }
-        html << "</tr>\n";
-    }
-    html << "</table>\n<h2>Levels</h2>\n<table><tr><th>level</th><th>bot</th><th>runs</th>"
+            "</code>).</p>\n";
+    html << BalanceItemTableHtml(items, bots, [&](const PricedItem& item, const std::string& b) {
+        const auto n = RunsToAfford(levels, b, item.price);
+        return n ? std::to_string(*n) : std::string("never");
+    });
+    html << "<h2>Levels</h2>\n<table><tr><th>level</th><th>bot</th><th>runs</th>"
             "<th>pass</th><th>95% interval</th><th>median bounces</th><th>fell</th><th>thorns"
             "</th><th>timeout</th><th>revives</th><th>diamonds</th></tr>\n";
     for (const auto& l : levels) {

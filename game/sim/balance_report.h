@@ -4,6 +4,7 @@
 // each item, a table linking to each level's page), levels/level-N.html (the level's runs, ends
 // by bounce, each run's replay command) and diff.html (before and after over each other).
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ struct PlotLine {
 };
 std::string BalancePlotHtml(const std::string& title, const std::string& xTitle,
                             const std::string& yTitle, const std::vector<PlotLine>& lines);
+// A table of the priced items, a column per bot, each cell from `cell`.
+std::string BalanceItemTableHtml(
+    const std::vector<PricedItem>& items, const std::vector<std::string>& bots,
+    const std::function<std::string(const PricedItem&, const std::string&)>& cell);
 std::string BalancePageHtml(const std::string& title, const std::string& body);
 
 // Round axis ticks covering [lo, hi]: steps of 1, 2 or 5 times a power of ten, about `count`.

@@ -34,17 +34,6 @@ namespace {
 
 constexpr std::string_view kName = "skyhop-sim balance";
 
-std::vector<std::string_view> Split(std::string_view text, char sep) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    while (true) {
-        const auto at = text.find(sep, start);
-        parts.push_back(text.substr(start, at == std::string_view::npos ? at : at - start));
-        if (at == std::string_view::npos) return parts;
-        start = at + 1;
-    }
-}
-
 // "3" or "1-100", both ends at least `minimum`.
 bool ParseRange(std::string_view text, int minimum, std::vector<int>& out) {
     const auto dash = text.find('-');
@@ -246,7 +235,7 @@ std::optional<std::string> BalanceSweep::ParseOption(const std::vector<std::stri
     const std::string& v = args[++i];
     if (a == "--levels") {
         levels.clear();
-        for (std::string_view piece : Split(v, ',')) {
+        for (std::string_view piece : SplitBalanceFields(v, ',')) {
             std::vector<int> some;
             if (!ParseRange(piece, 1, some))
                 return "--levels wants N, A-B or a list of them (1-5,10) of levels from 1";
@@ -257,7 +246,7 @@ std::optional<std::string> BalanceSweep::ParseOption(const std::vector<std::stri
         if (!ParseRange(v, 0, seeds)) return "--seeds wants S or A-B";
     } else if (a == "--bots") {
         bots.clear();
-        for (std::string_view name : Split(v, ',')) {
+        for (std::string_view name : SplitBalanceFields(v, ',')) {
             const auto bot = ParseBotSpec(name);
             if (!bot)
                 return "--bots lists perfect, sloppy, idle or skill=S (0 < S <= 1), not \"" +

@@ -16,17 +16,6 @@ namespace {
 constexpr std::size_t kRunFields = 16;
 constexpr double kZ = 1.959963984540054;  // the normal quantile of a 95 % two-sided interval
 
-std::vector<std::string_view> Split(std::string_view text, char sep) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    while (true) {
-        const auto at = text.find(sep, start);
-        parts.push_back(text.substr(start, at == std::string_view::npos ? at : at - start));
-        if (at == std::string_view::npos) return parts;
-        start = at + 1;
-    }
-}
-
 std::string Percent(double rate) {
     char text[16];
     std::snprintf(text, sizeof text, "%.0f%%", 100.0 * rate);
@@ -67,19 +56,38 @@ int PartingBounce(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-double Rate::low() const {
-    if (of <= 0) return 0.0;
-    const double n = of, p = value(), z2 = kZ * kZ;
+std::vector<std::string_view> SplitBalanceFields(std::string_view text, char sep) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    while (true) {
+        const auto at = text.find(sep, start);
+        parts.push_back(text.substr(start, at == std::string_view::npos ? at : at - start));
+        if (at == std::string_view::npos) return parts;
+        start = at + 1;
+    }
+}
+
+namespace {
+
+// The Wilson interval's centre and half width for `hits` of `of`.
+std::pair<double, double> Wilson(int hits, int of) {
+    const double n = of, p = static_cast<double>(hits) / of, z2 = kZ * kZ;
     const double centre = (p + z2 / (2 * n)) / (1 + z2 / n);
     const double half = kZ / (1 + z2 / n) * std::sqrt(p * (1 - p) / n + z2 / (4 * n * n));
+    return {centre, half};
+}
+
+}  // namespace
+
+double Rate::low() const {
+    if (of <= 0) return 0.0;
+    const auto [centre, half] = Wilson(hits, of);
     return std::max(0.0, centre - half);
 }
 
 double Rate::high() const {
     if (of <= 0) return 1.0;
-    const double n = of, p = value(), z2 = kZ * kZ;
-    const double centre = (p + z2 / (2 * n)) / (1 + z2 / n);
-    const double half = kZ / (1 + z2 / n) * std::sqrt(p * (1 - p) / n + z2 / (4 * n * n));
+    const auto [centre, half] = Wilson(hits, of);
     return std::min(1.0, centre + half);
 }
 
@@ -112,7 +120,7 @@ std::string BalanceRunCsv(const BalanceRun& r) {
 }
 
 std::optional<BalanceRun> ParseBalanceRun(std::string_view line, std::string* error) {
-    const auto f = Split(line, ',');
+    const auto f = SplitBalanceFields(line, ',');
     auto fail = [&](std::string why) -> std::optional<BalanceRun> {
         if (error) *error = std::move(why);
         return std::nullopt;

@@ -44,6 +44,9 @@ struct BalanceLevel {
     int revives = 0;  // over the level's runs
 };
 
+// "a,b,,c" -> "a", "b", "", "c".
+std::vector<std::string_view> SplitBalanceFields(std::string_view text, char sep);
+
 std::string BalanceRunsHeader();
 std::string BalanceRunCsv(const BalanceRun& run);
 // Null for a line that is not a runs.csv row (with `error` saying why).
