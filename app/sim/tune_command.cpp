@@ -67,8 +67,9 @@ struct Tuner {
     std::vector<std::string> passOn;  // sweep options as given, for the Slurm jobs
     std::ostream* err = nullptr;
     nlopt_opt opt = nullptr;
-    std::ofstream log;  // evaluations.csv
-    int evaluations = 0;
+    std::ofstream log;    // evaluations.csv
+    int evaluations = 0;  // sweeps played
+    int asked = 0;        // points the optimiser asked for
     bool failed = false;
     // Whole-number knobs make many points the same settings: each is played once.
     std::map<std::vector<double>, double> seen;
@@ -103,6 +104,7 @@ struct Tuner {
     }
 
     double Evaluate(const std::vector<double>& u) {
+        ++asked;
         std::vector<double> values;
         for (std::size_t i = 0; i < knobs.size(); ++i) values.push_back(knobs[i].At(u[i]));
         if (auto it = seen.find(values); it != seen.end()) return it->second;
@@ -296,9 +298,9 @@ int RunTuneCommand(const std::vector<std::string>& args, const TuneOptions& opti
     }
     char summary[256];
     std::snprintf(summary, sizeof summary,
-                  "%d evaluations in %.1f s wall; distance to the target %.1f points before, "
-                  "%.1f after\n",
-                  t.evaluations, wall, before, t.best);
+                  "%d evaluations (%d sweeps played) in %.1f s wall; distance to the target "
+                  "%.1f points before, %.1f after\n",
+                  t.asked, t.evaluations, wall, before, t.best);
     const std::string report =
         summary + best + targetText + "\n" + BalanceDiff(beforeRuns, t.bestRuns);
     std::ofstream(t.sweep.out / "best.txt", std::ios::trunc) << best;
