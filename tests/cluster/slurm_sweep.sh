@@ -104,3 +104,11 @@ fi
 rows=$(($(wc -l <"$T/one/runs.csv") - 1))
 ((rows == 8)) || { echo "slurm_sweep: $rows runs, not 8"; exit 1; }
 echo "slurm_sweep: 3 array tasks merged to the same $rows runs as one process"
+
+# The tuner's evaluations go the same way.
+printf 'level,skill,pass_rate\n3,0.5,0.5\n4,0.5,0.5\n' >"$T/target.csv"
+"$sim" tune --target "$T/target.csv" --vary Global.Role_Speed_Min_1=5:7 --budget 3 --seeds 1 \
+  --slurm --slurm-tasks 2 --out "$T/tune" >"$T/tune.log" 2>&1 || { cat "$T/tune.log"; exit 1; }
+grep -q '^--set Global.Role_Speed_Min_1=' "$T/tune/best.txt" || { cat "$T/tune.log"; exit 1; }
+[[ -s $T/tune/eval-1/runs.csv ]] || { echo "slurm_sweep: no evaluation went through Slurm"; exit 1; }
+echo "slurm_sweep: tune --slurm played $(($(wc -l <"$T/tune/evaluations.csv") - 1)) evaluations as array jobs"
