@@ -393,14 +393,16 @@ std::string BalanceLevelHtml(int level, const std::vector<BalanceRun>& runs,
              << "</td><td>" << Escape(r.result) << "</td><td>" << r.bounces << "</td><td>"
              << r.points << "</td><td>" << r.diamonds << "</td><td>" << r.revives << "</td><td>"
              << Escape(r.hash) << "</td><td style='text-align:left'>";
-        if (options.tapes)
+        if (options.tapes && r.run == 1)
             html << "<code>skyhop-sim replay tapes/" << Escape(BalanceTapeName(r))
                  << "</code> (<a href='../tapes/" << Escape(BalanceTapeName(r)) << "'>tape</a>)";
         else if (r.run == 1 && options.plainPlay)
             html << "<code>skyhop-sim play --level " << r.level << " --bot " << Escape(r.bot)
                  << " --seed " << r.gameSeed << "</code>";
-        else
+        else if (r.run == 1)
             html << "sweep again with <code>--keep-tapes</code> for its tape";
+        else
+            html << "a later run of the case: only a first run starts a fresh game";
         html << "</td></tr>\n";
     }
     html << "</table>\n";

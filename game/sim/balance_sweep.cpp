@@ -109,8 +109,11 @@ bool PlayCase(const Case& c, const BalanceSweep& sweep, const std::string& asset
     Bot bot(c.bot, options.seed * 2654435761u + 1u);
     const std::string botName = BotSpecName(c.bot);
     for (int r = 1; r <= sweep.runs; ++r) {
+        // A tape starts a fresh game: only a case's first run is one (later runs go on in a game
+        // that has already played, which no tape holds).
+        const bool taping = sweep.keepTapes && r == 1;
         Tape tape;
-        if (sweep.keepTapes) {
+        if (taping) {
             tape.seed = options.seed;
             tape.ads = sweep.adsText;
             tape.bot = botName;
@@ -120,7 +123,7 @@ bool PlayCase(const Case& c, const BalanceSweep& sweep, const std::string& asset
             session.Record(&tape);
         }
         const auto report = session.PlayRun(bot, &error);
-        if (sweep.keepTapes) session.Record(nullptr);
+        if (taping) session.Record(nullptr);
         if (!report) {
             error = eng::Cat("level ", c.level, " ", botName, " seed ", c.seed, " run ", r, ": ",
                              error);
@@ -143,7 +146,7 @@ bool PlayCase(const Case& c, const BalanceSweep& sweep, const std::string& asset
         row.hash = report->hash;
         row.trail = report->trail;
         rows.push_back(row);
-        if (sweep.keepTapes) {
+        if (taping) {
             tape.end = eng::OrderedJson::parse(report->ToJson());
             std::ostringstream text;
             WriteTape(tape, text);
