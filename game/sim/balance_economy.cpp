@@ -16,13 +16,18 @@
 #include "engine/core/log.h"
 #include "engine/core/number_text.h"
 #include "engine/prefs/pref_store.h"
-#include "game/data/player_local_data.h"
+#include "engine/scene/node.h"
+#include "game/data/item_catalog.h"
+#include "game/data/unlock_rule.h"
 #include "game/data/util.h"
 #include "game/sim/balance_report.h"
 #include "game/sim/balance_sweep.h"
 #include "game/sim/bot.h"
 #include "game/sim/play_session.h"
 #include "game/sim/session_command.h"
+#include "game/sim/ui_driver.h"
+#include "game/ui/ui_base.h"
+#include "game/ui/ui_manager.h"
 
 namespace fs = std::filesystem;
 
@@ -46,9 +51,87 @@ int Usage(std::ostream& err, const std::string& why) {
 
 // One player's weeks: sessions spread over the waking day, each starting the game afresh so the
 // lobby's daily gift, calendar and online timer see them as a person's.
+bool Owned(const PricedItem& item) {
+    const ShopItemType shop = item.what == "role" ? ShopItemType::Role : ShopItemType::Platform;
+    const ItemInfo* row = FindCatalogItem(shop, item.id);
+    return row && UnlockRule::IsUnlock(shop, *row);
+}
+
+std::string TopName() {
+    const UIBase* top = UiDriver::TopScreen();
+    return top ? top->node().name() : "";
+}
+
+// Back to the lobby from whatever the shopping left on top (a task's gift box comes up over the
+// shop when the lobby gives way to it); false when it cannot get there.
+bool BackToLobby(PlaySession& session, std::string& why) {
+    // A closed gift box is opened first, as a player would.
+    static const std::map<std::string, std::vector<std::string>, std::less<>> kWayOut = {
+        {"UIGiftBox", {"UIGiftBox.OnBtnOpenBox", "UIGiftBox.OnBtnThanks"}},
+        {"UIItemDetail", {"UIItemDetail.OnBtnClose"}},
+        {"UIRoleShop", {"UIRoleShop.OnCloseShop"}},
+        {"UIPlatformShop", {"UIPlatformShop.OnCloseShop"}},
+    };
+    for (int tries = 0; tries < 8; ++tries) {
+        session.Seconds(1.0);
+        const std::string top = TopName();
+        if (top == UIManager::kLobbyScreen) return true;
+        const auto way = kWayOut.find(top);
+        if (way == kWayOut.end()) {
+            why = "no way back to the lobby from " + top;
+            return false;
+        }
+        bool pressed = false;
+        for (const std::string& handler : way->second) {
+            const auto steps = ParseSessionSteps("press " + handler, &why);
+            std::vector<RunReport> none;
+            if (steps && RunSessionSteps(session, *steps, none, &why)) {
+                pressed = true;
+                break;
+            }
+        }
+        if (!pressed) return false;
+    }
+    why = "still not in the lobby after 8 tries";
+    return false;
+}
+
+// At a session's end the player buys what they can afford, the cheapest first, in the real
+// shops (a bought role or platform is worn at once).
+bool Shop(PlaySession& session, const std::vector<PricedItem>& priced, std::vector<int>& bought,
+          std::string& error) {
+    for (const PricedItem& item : priced) {
+        if (Owned(item)) continue;
+        if (Util::GetDiamond() < item.price) return true;
+        // Whatever the lobby brings up as it comes back (a task's gift box) is seen to first.
+        if (!BackToLobby(session, error)) return false;
+        const std::string shop = item.what == "role" ? "UIRoleShop" : "UIPlatformShop";
+        const std::string script = eng::Cat(
+            "press UIStart.", item.what == "role" ? "OnOpenRoleShop" : "OnOpenPlatformShop",
+            "; tap-item ", item.id, "; press UIItemDetail.OnBtnBuy; expect-screen ", shop);
+        std::string why;
+        const auto steps = ParseSessionSteps(script, &why);
+        std::vector<RunReport> none;
+        const bool done = steps && RunSessionSteps(session, *steps, none, &why);
+        if (!BackToLobby(session, error)) {
+            error = eng::Cat("buying ", item.what, " ", item.id, ": ", why, "; ", error);
+            return false;
+        }
+        // Interrupted (a gift box over the shop): the next session tries again.
+        if (!done || !Owned(item)) return true;
+        bought.push_back(item.id);
+    }
+    return true;
+}
+
 bool PlayPlayer(const Options& o, const BotSpec& spec, int seed, const std::string& assetRoot,
                 const std::vector<PricedItem>& catalog, std::vector<EconomyDay>& days,
                 std::string& error) {
+    std::vector<PricedItem> priced;
+    for (const PricedItem& item : catalog)
+        if (item.price > 0) priced.push_back(item);
+    std::stable_sort(priced.begin(), priced.end(),
+                     [](const PricedItem& a, const PricedItem& b) { return a.price < b.price; });
     PlaySession::Options options;
     options.assetRoot = assetRoot;
     options.seed = BalanceGameSeed(seed, 0);
@@ -75,19 +158,24 @@ bool PlayPlayer(const Options& o, const BotSpec& spec, int seed, const std::stri
                 ++row.runs;
                 row.passed += report->result == "passed";
             }
+            if (!Shop(session, priced, row.bought, error)) {
+                error = eng::Cat(name, " seed ", seed, " day ", day, ": ", error);
+                return false;
+            }
         }
         row.diamonds = Util::GetDiamond();
         row.level = session.prefs().GetInt("ENDLESS_LEVEL", 1);
-        for (const PricedItem& item : catalog)
-            row.owned += PlayerLocalData::Instance().IsItemUnlock(item.id);
+        for (const PricedItem& item : catalog) row.owned += Owned(item);
         days.push_back(row);
     }
     return true;
 }
 
 std::string Row(const EconomyDay& d) {
+    std::string bought;
+    for (int id : d.bought) bought += (bought.empty() ? "" : " ") + std::to_string(id);
     return eng::Cat(d.bot, ",", d.seed, ",", d.day, ",", d.diamonds, ",", d.owned, ",", d.level,
-                    ",", d.runs, ",", d.passed, "\n");
+                    ",", d.runs, ",", d.passed, ",", bought, "\n");
 }
 
 std::optional<EconomyDay> ParseDay(std::string_view line) {
@@ -95,12 +183,15 @@ std::optional<EconomyDay> ParseDay(std::string_view line) {
     std::stringstream in{std::string(line)};
     for (std::string part; std::getline(in, part, ',');) f.push_back(part);
     EconomyDay d;
-    if (f.size() != 8 || !ParseBotSpec(f[0]) || !eng::ParseWhole(f[1], d.seed) ||
+    if (f.size() == 8) f.emplace_back();  // getline leaves no field after a trailing comma
+    if (f.size() != 9 || !ParseBotSpec(f[0]) || !eng::ParseWhole(f[1], d.seed) ||
         !eng::ParseWhole(f[2], d.day) || !eng::ParseWhole(f[3], d.diamonds) ||
         !eng::ParseWhole(f[4], d.owned) || !eng::ParseWhole(f[5], d.level) ||
         !eng::ParseWhole(f[6], d.runs) || !eng::ParseWhole(f[7], d.passed))
         return std::nullopt;
     d.bot = f[0];
+    std::stringstream ids(f[8]);
+    for (int id = 0; ids >> id;) d.bought.push_back(id);
     return d;
 }
 
@@ -137,19 +228,20 @@ std::vector<PlotLine> PerDay(const std::vector<EconomyDay>& days,
 }  // namespace
 
 std::string EconomyCsv(const std::vector<EconomyDay>& days) {
-    std::string csv = "bot,seed,day,diamonds,owned,level,runs,passed\n";
+    std::string csv = "bot,seed,day,diamonds,owned,level,runs,passed,bought\n";
     for (const auto& d : days) csv += Row(d);
     return csv;
 }
 
-std::optional<int> FirstAffordableDay(const std::vector<EconomyDay>& days, const std::string& bot,
-                                      int price) {
+std::optional<int> BoughtDay(const std::vector<EconomyDay>& days, const std::string& bot, int id) {
     std::map<int, int> first;  // seed -> day
     std::map<int, bool> seeds;
     for (const auto& d : days) {
         if (d.bot != bot) continue;
         seeds[d.seed] = true;
-        if (d.diamonds >= price && !first.contains(d.seed)) first[d.seed] = d.day;
+        if (std::find(d.bought.begin(), d.bought.end(), id) != d.bought.end() &&
+            !first.contains(d.seed))
+            first[d.seed] = d.day;
     }
     if (seeds.empty() || first.size() * 2 < seeds.size()) return std::nullopt;
     // Seeds that never get there count as later than any that do.
@@ -163,7 +255,8 @@ std::optional<int> FirstAffordableDay(const std::vector<EconomyDay>& days, const
 std::string EconomyHtml(const std::vector<EconomyDay>& days, const std::vector<PricedItem>& items) {
     std::ostringstream html;
     html << "<p>Each line is the median over the seeds of a player who plays every session "
-            "through the lobby's gifts, the calendar, the online rewards and the ads.</p>\n";
+            "through the lobby's gifts, the calendar, the online rewards and the ads, and buys "
+            "what they can afford, the cheapest first, at each session's end.</p>\n";
     html << BalancePlotHtml("Diamonds at the end of each day", "day", "diamonds (balance)",
                             PerDay(days, [](const EconomyDay& d) { return double(d.diamonds); }));
     html << BalancePlotHtml("Items owned", "day", "role and platform items",
@@ -171,9 +264,9 @@ std::string EconomyHtml(const std::vector<EconomyDay>& days, const std::vector<P
     html << BalancePlotHtml("Level reached", "day", "stored level",
                             PerDay(days, [](const EconomyDay& d) { return double(d.level); }));
     const auto bots = Bots(days);
-    html << "<h2>First day each priced item is affordable</h2>\n";
+    html << "<h2>The day each priced item is first affordable (and bought)</h2>\n";
     html << BalanceItemTableHtml(items, bots, [&](const PricedItem& item, const std::string& b) {
-        const auto day = FirstAffordableDay(days, b, item.price);
+        const auto day = BoughtDay(days, b, item.id);
         return day ? "day " + std::to_string(*day) : std::string("not yet");
     });
     return BalancePageHtml("Skyhop economy", html.str());

@@ -30,7 +30,7 @@ TEST(EconomyE2E, DaysThroughTheLobbyPayMoreThanTheRuns) {
     std::getline(in, header);
     std::getline(in, day1);
     std::getline(in, day2);
-    EXPECT_EQ(header, "bot,seed,day,diamonds,owned,level,runs,passed");
+    EXPECT_EQ(header, "bot,seed,day,diamonds,owned,level,runs,passed,bought");
     ASSERT_EQ(day1.rfind("idle,1,1,", 0), 0u) << day1;
     ASSERT_EQ(day2.rfind("idle,1,2,", 0), 0u) << day2;
     auto diamonds = [](const std::string& row) {
@@ -39,8 +39,10 @@ TEST(EconomyE2E, DaysThroughTheLobbyPayMoreThanTheRuns) {
         for (int i = 0; i < 4; ++i) std::getline(s, f, ',');
         return std::stoi(f);
     };
-    // An idle player earns next to nothing from a run; the daily gift and calendar pay anyway.
-    EXPECT_GT(diamonds(day2), diamonds(day1)) << day1 << " / " << day2;
+    // An idle player earns next to nothing from a run; the daily gift and calendar pay anyway,
+    // into the balance or into what the player bought with it.
+    const bool bought = day2.back() != ',';
+    EXPECT_TRUE(diamonds(day2) > diamonds(day1) || bought) << day1 << " / " << day2;
     EXPECT_TRUE(fs::exists(dir / "economy.html"));
     fs::remove_all(dir);
 }

@@ -5,32 +5,34 @@
 
 namespace {
 
-EconomyDay Day(const char* bot, int seed, int day, int diamonds) {
+EconomyDay Day(const char* bot, int seed, int day, std::vector<int> bought) {
     return {.bot = bot,
             .seed = seed,
             .day = day,
-            .diamonds = diamonds,
+            .diamonds = 7,
             .owned = 1,
             .level = 3,
             .runs = 3,
-            .passed = 2};
+            .passed = 2,
+            .bought = std::move(bought)};
 }
 
-TEST(Economy, FirstAffordableDayIsTheMedianOverSeeds) {
+TEST(Economy, TheDayAnItemIsBoughtIsTheMedianOverSeeds) {
     std::vector<EconomyDay> days;
-    // Seed 1 saves 100 a day, seed 2 50, seed 3 10.
+    // Item 114 is bought on day 2, 3 and 9 by the three seeds; 116 by one seed only.
     for (int d = 1; d <= 10; ++d) {
-        days.push_back(Day("skill=0.5", 1, d, 100 * d));
-        days.push_back(Day("skill=0.5", 2, d, 50 * d));
-        days.push_back(Day("skill=0.5", 3, d, 10 * d));
+        days.push_back(Day("skill=0.5", 1, d, d == 2 ? std::vector{114, 116} : std::vector<int>{}));
+        days.push_back(Day("skill=0.5", 2, d, d == 3 ? std::vector{114} : std::vector<int>{}));
+        days.push_back(Day("skill=0.5", 3, d, d == 9 ? std::vector{114} : std::vector<int>{}));
     }
-    EXPECT_EQ(FirstAffordableDay(days, "skill=0.5", 100), 2) << "days 1, 2 and 10";
-    EXPECT_EQ(FirstAffordableDay(days, "skill=0.5", 500), 10) << "days 5, 10 and never";
-    EXPECT_EQ(FirstAffordableDay(days, "skill=0.5", 600), std::nullopt) << "one seed of three";
-    EXPECT_EQ(FirstAffordableDay(days, "perfect", 1), std::nullopt) << "not played";
-    const std::string html = EconomyHtml(days, {{114, "role", 500}});
+    EXPECT_EQ(BoughtDay(days, "skill=0.5", 114), 3);
+    EXPECT_EQ(BoughtDay(days, "skill=0.5", 116), std::nullopt) << "one seed of three";
+    EXPECT_EQ(BoughtDay(days, "perfect", 114), std::nullopt) << "not played";
+    const std::string csv = EconomyCsv({days[3]});
+    EXPECT_NE(csv.find("skill=0.5,1,2,7,1,3,3,2,114 116\n"), std::string::npos) << csv;
+    const std::string html = EconomyHtml(days, {{114, "role", 200}});
     EXPECT_NE(html.find(">day</text>"), std::string::npos);
-    EXPECT_NE(html.find("<td>114</td><td>role</td><td>500</td><td>day 10</td>"), std::string::npos)
+    EXPECT_NE(html.find("<td>114</td><td>role</td><td>200</td><td>day 3</td>"), std::string::npos)
         << html;
     EXPECT_EQ(html.find("<script"), std::string::npos);
 }
