@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/sim/tune_command.h"
 #include "engine/core/log.h"
 #include "engine/core/number_text.h"
 #include "engine/core/program_log.h"
@@ -20,7 +21,6 @@
 #include "game/sim/balance_command.h"
 #include "game/sim/play_command.h"
 #include "game/sim/session_command.h"
-#include "sim/tune_command.h"
 
 namespace {
 

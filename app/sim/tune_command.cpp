@@ -1,4 +1,4 @@
-#include "sim/tune_command.h"
+#include "app/sim/tune_command.h"
 
 #include <nlopt.h>
 
