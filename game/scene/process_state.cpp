@@ -52,8 +52,9 @@
 //   PlatformForm::mPlatformDict, PlatformForm::PlatformList, PlatformForm::LastTaskID,
 //   PlatformForm::sRetired                        RoleForm::Clear, PlatformForm::Clear
 // Kept on purpose: the engine's type registry is filled once per process, so are the `done`
-// flags of the Register*Types functions; a process says each say-once line once; and the
-// sessions count themselves.
+// flags of the Register*Types functions; a process says each say-once line once; the sessions
+// count themselves; and a title picture's size for a text is the same in every game of the
+// process (its fonts are the process's), so later games skip painting it.
 //   game/ui/ui_registration.cpp:done, game/level/level_registration.cpp:done,
 //   game/scene/game_registration.cpp:done, game/audio/audio_registration.cpp:done,
 //   game/rewards/reward_registration.cpp:done, game/gameplay/gameplay_registration.cpp:done,
@@ -62,6 +63,7 @@
 //   game/i18n/i18n_registration.cpp:done
 //   game/audio/audio_center.cpp:warned, game/data/pref_keys.cpp:full, game/data/util.cpp:failing
 //   PlaySession::sLive
+//   game/i18n/language_pictures.cpp:mutex, game/i18n/language_pictures.cpp:sizes
 void GameBoot::ResetProcessState() {
     // Scene-held managers (game/core/scene_instance.h). Their holders clear them when
     // destroyed; with no scene left none may remain, whoever set it.
