@@ -34,6 +34,11 @@ std::string_view ColumnText(sqlite3_stmt* statement, int column) {
             static_cast<std::size_t>(sqlite3_column_bytes(statement, column))};
 }
 
+// Room the journal keeps after a checkpoint, and the size at which a save folds it into the
+// store without waiting for a quiet moment (a few hundred saves of a playing session).
+constexpr int kJournalLimitBytes = 64 * 1024;
+constexpr int kAutoCheckpointPages = 64;
+
 bool IsCorruption(int rc) {
     int primary = rc & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
@@ -201,6 +206,7 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::Open(const std::filesystem::pa
                     outcome += Cat("; the rest is lost (", copied.error, ")");
                 }
             }
+            store->mSetAside = result == OpenResult::Ok;
             Log::Error(Cat("prefs: ", file.string(), " is not a usable store (", why,
                            "); moved it to ", aside.string(), " and started a fresh one; ",
                            outcome));
@@ -319,6 +325,12 @@ SqlitePrefStore::OpenResult SqlitePrefStore::Connect(const std::filesystem::path
         Log::Warning(Cat("prefs: ", file.string(), " cannot use WAL (journal mode ", row, ")"));
     }
     if (!query("PRAGMA synchronous=FULL", row)) return failure(false);
+    // Left alone, the journal grows to 4 MB beside a store of a few pages and keeps that room,
+    // which on a nearly full disk is the room the next save needs.
+    if (!query(Cat("PRAGMA journal_size_limit=", kJournalLimitBytes).c_str(), row) ||
+        !query(Cat("PRAGMA wal_autocheckpoint=", kAutoCheckpointPages).c_str(), row)) {
+        return failure(false);
+    }
     return OpenResult::Ok;
 }
 
@@ -473,7 +485,10 @@ SqlitePrefStore::~SqlitePrefStore() {
 bool SqlitePrefStore::Run(sqlite3_stmt* statement, const char* what) {
     int rc = sqlite3_step(statement);
     bool ok = rc == SQLITE_DONE;
-    if (!ok) mLastError = Cat(what, ": ", sqlite3_errmsg(mDb));
+    if (!ok) {
+        mLastError = Cat(what, ": ", sqlite3_errmsg(mDb));
+        mDiskFull = (sqlite3_extended_errcode(mDb) & 0xff) == SQLITE_FULL;
+    }
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
     return ok;
@@ -654,23 +669,49 @@ bool SqlitePrefStore::Replay() {
     return true;
 }
 
+bool SqlitePrefStore::TruncateJournal() {
+    return sqlite3_wal_checkpoint_v2(mDb, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) ==
+           SQLITE_OK;
+}
+
 bool SqlitePrefStore::Save() {
     if (mInMemory) {
         if (mInTransaction) Run(mCommit, "save");
         mInTransaction = false;
         return false;
     }
-    if (mReplay) return Replay();
-    if (mInTransaction) {
-        if (!Run(mCommit, "save")) {
+    bool ok = true;
+    if (mReplay) {
+        ok = Replay();
+    } else if (mInTransaction) {
+        ok = Run(mCommit, "save");
+        if (ok) {
+            mInTransaction = false;
+        } else {
             WriteFailed("save to");
-            return false;
         }
-        mInTransaction = false;
     }
-    mPending.clear();
-    mPendingDeleteAll = false;
-    return true;
+    // The journal may be what fills the disk: once folded into the store and cut to nothing,
+    // the store's own pages often fit where the journal's did not.
+    if (!ok && mDiskFull && TruncateJournal()) ok = Replay();
+    if (ok && !mReplay) {
+        mPending.clear();
+        mPendingDeleteAll = false;
+    }
+    return ok;
+}
+
+PrefStoreCondition SqlitePrefStore::Condition() const {
+    if (mInMemory) return PrefStoreCondition::MemoryOnly;
+    if (mReplay) return PrefStoreCondition::SavesWaiting;
+    return mSetAside ? PrefStoreCondition::StartedFresh : PrefStoreCondition::Durable;
+}
+
+void SqlitePrefStore::Checkpoint() {
+    if (mInMemory || mInTransaction || mReplay || !mDb) return;
+    if (!TruncateJournal())
+        Log::Warning(Cat("prefs: checkpoint of ", mFile.string(), " failed (", sqlite3_errmsg(mDb),
+                         "); the journal keeps its room until the next one"));
 }
 
 }  // namespace eng
