@@ -27,7 +27,14 @@ std::string RunLine(long index, const RunReport& r) {
     std::ostringstream line;
     line << "run " << index << ": level " << r.level << " " << r.result << " after " << r.bounces
          << " bounces, " << r.points << " points, " << r.diamonds << " diamonds, " << r.revives
-         << " revives; stored level " << r.finalLevel << "; hash " << r.hash;
+         << " revives; ";
+    // Only a level the disk holds is "stored": scripts take the line as the save's receipt.
+    if (r.saved.value_or(true)) {
+        line << "stored level " << r.finalLevel;
+    } else {
+        line << "level " << r.finalLevel << " not saved";
+    }
+    line << "; hash " << r.hash;
     return line.str();
 }
 
@@ -113,13 +120,16 @@ int RunPlayCommand(const std::vector<std::string>& args, const std::string& asse
         session.Record(&tape);
     }
     Bot player(*bot, static_cast<std::uint32_t>(seed) * 2654435761u + 1u);
+    long unsaved = 0;
     for (long r = 0; r < runs; ++r) {
         std::string error;
-        const std::optional<RunReport> report = session.PlayRun(player, &error);
+        std::optional<RunReport> report = session.PlayRun(player, &error);
         if (!report) {
             err << "skyhop-sim play: run " << (r + 1) << ": " << error << "\n";
             return 1;
         }
+        report->saved = session.prefs().Save();
+        if (!*report->saved) ++unsaved;
         out << (json ? report->ToJson() : RunLine(r + 1, *report)) << "\n";
         out.flush();
         if (!record.empty()) {
@@ -132,6 +142,14 @@ int RunPlayCommand(const std::vector<std::string>& args, const std::string& asse
                 return 1;
             }
         }
+    }
+    if (unsaved > 0) {
+        err << "skyhop-sim play: " << unsaved << " of " << runs
+            << " runs ended with progress the store could not keep ("
+            << (session.prefs().Save() ? "all of it is saved now"
+                                       : "it is lost when this program ends")
+            << "; see the prefs lines in the log)\n";
+        return 1;
     }
     return 0;
 }
@@ -188,11 +206,14 @@ int RunReplayCommand(const std::vector<std::string>& args, const std::string& as
     session.prefs().Save();
     session.Replay(&*tape);
     Bot nobody(BotKind::Idle, 0);
-    const std::optional<RunReport> report = session.PlayRun(nobody, &error);
+    std::optional<RunReport> report = session.PlayRun(nobody, &error);
     if (!report) {
         err << "skyhop-sim replay: " << file << ": " << error << "\n";
         return 1;
     }
+    // A replay keeps nothing of its own: its line repeats what the recording said of its save.
+    if (const auto saved = tape->end.find("saved"); saved != tape->end.end() && saved->is_boolean())
+        report->saved = saved->get<bool>();
     out << (json ? report->ToJson() : RunLine(1, *report)) << "\n";
     const std::string expected = tape->end["hash"].get<std::string>();
     if (report->hash != expected) {

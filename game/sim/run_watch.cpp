@@ -44,6 +44,7 @@ std::string RunReport::ToJson() const {
     j["finalLevel"] = finalLevel;
     j["seconds"] = std::round(seconds * 10.0) / 10.0;
     j["hash"] = hash;
+    if (saved) j["saved"] = *saved;
     return j.dump();
 }
 

@@ -123,7 +123,10 @@ TEST(Replay, ARevivedRunReplaysToTheSameLine) {
         const auto run = session.PlayRun(idle, &error);
         ASSERT_TRUE(run) << error;
         ASSERT_EQ(run->revives, 1);
-        played = run->ToJson();
+        // As `play` prints it: with whether the store kept the run.
+        RunReport line = *run;
+        line.saved = session.prefs().Save();
+        played = line.ToJson();
         tape.end = eng::OrderedJson::parse(played);
     }
     const fs::path file =
