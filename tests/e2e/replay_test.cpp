@@ -123,10 +123,7 @@ TEST(Replay, ARevivedRunReplaysToTheSameLine) {
         const auto run = session.PlayRun(idle, &error);
         ASSERT_TRUE(run) << error;
         ASSERT_EQ(run->revives, 1);
-        // As `play` prints it: with whether the store kept the run.
-        RunReport line = *run;
-        line.saved = session.prefs().Save();
-        played = line.ToJson();
+        played = run->ToJson();
         tape.end = eng::OrderedJson::parse(played);
     }
     const fs::path file =

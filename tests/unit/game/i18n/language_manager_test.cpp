@@ -37,8 +37,9 @@ TEST_F(LanguageManagerTest, StartTakesTheStoredLanguageOrEnglish) {
         {false, 0, L::English, nullptr},
         {true, 3, L::Urdu, nullptr},
         {true, 4, L::Hindi, nullptr},
-        {true, 7, L::English, "stored language 7 names no language"},
-        {true, -1, L::English, "stored language -1 names no language"},
+        // Read within the key's range, so the store's read names them.
+        {true, 7, L::English, "\"LanguageType\" holds \"7\", outside what the game plays with"},
+        {true, -1, L::English, "\"LanguageType\" holds \"-1\", outside what the game plays with"},
     };
     for (const Case& c : cases) {
         eng::Log::ClearRecent();

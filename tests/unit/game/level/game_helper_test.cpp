@@ -273,7 +273,7 @@ TEST_F(GameHelperTest, AStoredLevelBelowOneIsPlayedAsOneAndReportedOnce) {
         EXPECT_EQ(GameHelper::GetNumberOfPlatform(), 10) << "level 1's lane";
         int lines = 0;
         for (const eng::LogLine& line : eng::Log::Recent())
-            lines += line.text.find("below 1") != std::string::npos ? 1 : 0;
+            lines += line.text.find("\"ENDLESS_LEVEL\" holds") != std::string::npos ? 1 : 0;
         EXPECT_EQ(lines, 1);
         EXPECT_EQ(prefs.GetInt("ENDLESS_LEVEL"), stored) << "the read does not write";
     }

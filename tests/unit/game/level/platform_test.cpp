@@ -498,7 +498,8 @@ TEST_F(PlatformTest, OffsetSkinsAndBadRows) {
 TEST_F(PlatformTest, AnUnknownStoredSkinWearsTheDefaultWithOneWarning) {
     MakeSkinPool();
     Platform::sUnknownSkinReported = 0;
-    for (const int stored : {150, -7}) {
+    // Platform ids the catalog does not hold; ids of no platform at all read as 201 already.
+    for (const int stored : {250, 298}) {
         SCOPED_TRACE(stored);
         eng::Log::ClearRecent();
         const Platform* platforms[] = {MakePlatform(), MakePlatform(), MakePlatform()};
