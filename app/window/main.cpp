@@ -49,6 +49,7 @@
 #include "game/gameplay/game_manager.h"
 #include "game/gameplay/ui_main.h"
 #include "game/host/ad_overlay.h"
+#include "game/i18n/store_notice.h"
 #include "game/level/game_helper.h"
 #include "game/scene/game_boot.h"
 #include "game/scene/game_registration.h"
@@ -421,6 +422,7 @@ int main(int argc, char** argv) {
         if (replay && !replay->prefsAtStart) RestorePrefs(*svc.prefs, replay->prefs);
         // A tape made headless had no pages over the game, so its replay has none either.
         if (!replay || replay->overlay) AdOverlay::ShowOver(*svc.scene, *host);
+        if (keeps) StoreNotice::ShowOver(*svc.scene);
         if (replay) deck.Replay(&*replay);
     });
     std::string error;

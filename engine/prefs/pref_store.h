@@ -11,7 +11,7 @@ enum class PrefStoreCondition {
     Durable,       // every save reaches the disk
     MemoryOnly,    // the file could not be used: nothing outlasts the process
     StartedFresh,  // a damaged file was set aside and a new store made in its place
-    SavesWaiting,  // the disk refused the last save; writes wait in memory for room
+    SavesWaiting,  // the disk refused the last save (full, failing); writes wait in memory
 };
 
 // Writes are visible to reads at once; Save() makes them durable. A key holds one kind at a
