@@ -20,6 +20,7 @@
 #include "engine/resources/resources.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
+#include "game/i18n/store_notice.h"
 #include "game/scene/game_boot.h"
 
 namespace {
@@ -96,6 +97,8 @@ int main(int argc, char** argv) {
         eng::Log::Error("skyhop: the game scene could not be made (see the log above)");
         return 1;
     }
+    // The page tells a browser that keeps no saves at all; this tells a store that failed.
+    if (svc.prefs) StoreNotice::ShowOver(*svc.scene);
     if (!start.openScreen.empty()) {
         eng::Node* n = svc.scene->CreateNode("ScreenOpener");
         svc.scene->DontDestroyOnLoad(n);

@@ -19,7 +19,7 @@ class Scene;
 
 class StoreNotice : public eng::Component {
 public:
-    static constexpr const char* kTemplate = "Prefab/Desktop/StoreNotice";
+    static constexpr const char* kTemplate = "Prefab/UI/StoreNotice";
     static constexpr float kShowSeconds = 8.0f;
 
     eng::NodeRef mPanel;  // shown while the notice is up
