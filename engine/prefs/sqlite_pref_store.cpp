@@ -34,9 +34,10 @@ std::string_view ColumnText(sqlite3_stmt* statement, int column) {
             static_cast<std::size_t>(sqlite3_column_bytes(statement, column))};
 }
 
-// Room the journal keeps after a checkpoint, and the size at which a save folds it into the
-// store without waiting for a quiet moment (a few hundred saves of a playing session).
-constexpr int kJournalLimitBytes = 64 * 1024;
+// A save folds the journal into the store once it holds 64 pages (some 30 saves of play);
+// the limit keeps it under 320 KB, just above that, because cutting it shorter at every fold
+// made each save grow the file again (1.6 times the CPU of a save).
+constexpr int kJournalLimitBytes = 320 * 1024;
 constexpr int kAutoCheckpointPages = 64;
 
 bool IsCorruption(int rc) {

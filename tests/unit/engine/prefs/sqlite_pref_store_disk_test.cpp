@@ -335,7 +335,7 @@ TEST(SqlitePrefStoreDiskTest, JournalThatFillsTheDiskIsCutSoEveryAcknowledgedSav
         // An ordinary disk: the journal stays far below the 4 MB it used to reach.
         for (int i = 1; i <= 300; ++i) save(i, true);
         const fs::path wal = file.string() + "-wal";
-        CHILD_CHECK(fs::file_size(wal) < 300 * 1024);
+        CHILD_CHECK(fs::file_size(wal) < 400 * 1024);
         store->Checkpoint();
         CHILD_CHECK(fs::file_size(wal) == 0);
 
