@@ -277,11 +277,14 @@ SqlitePrefStore::OpenResult SqlitePrefStore::Connect(const std::filesystem::path
     std::string row;
     // The check reads the schema first, and a header SQLite cannot read (a garbled schema
     // format number) fails it as a plain error, "unsupported file format": a damaged file too.
-    if (!query("PRAGMA quick_check", row)) return failure(true);
+    // The full check, not the quick one: only it compares the key index with the rows, and a
+    // damaged index fails every lookup and every save while the rows read fine. The store is a
+    // few pages, so it costs well under a millisecond.
+    if (!query("PRAGMA integrity_check", row)) return failure(true);
     if (row != "ok") {
         // The report can run to a line per damaged page: keep the log line short.
         for (char& c : row) c = c == '\n' ? ' ' : c;
-        reason = Cat("quick_check: ", row.substr(0, 160));
+        reason = Cat("integrity_check: ", row.substr(0, 160));
         return OpenResult::Corrupt;
     }
     if (!query(kSchema, row)) return failure(true);
