@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "support/test_guard.h"
 #include "tests/unit/engine/prefs/temp_dir.h"
 
 namespace eng {
@@ -177,6 +178,7 @@ const BadFile kBadFiles[] = {
 };
 
 TEST_F(SqlitePrefStoreTest, UnusableFileIsMovedAsideAndAFreshStoreUsed) {
+    skytest::ExpectError expected("is not a usable store");
     for (const BadFile& bad : kBadFiles) {
         SCOPED_TRACE(bad.name);
         testing::TempDir caseDir;
@@ -218,6 +220,7 @@ TEST_F(SqlitePrefStoreTest, UnusableFileIsMovedAsideAndAFreshStoreUsed) {
 }
 
 TEST_F(SqlitePrefStoreTest, JournalOfABadFileIsKeptWithItAndNotReplayed) {
+    skytest::ExpectError expected("is not a usable store");
     const fs::path wal = file.string() + "-wal";
     const fs::path staleWal = dir.path() / "stale-wal";
     {
@@ -239,6 +242,7 @@ TEST_F(SqlitePrefStoreTest, JournalOfABadFileIsKeptWithItAndNotReplayed) {
 }
 
 TEST_F(SqlitePrefStoreTest, SecondBadFileInTheSameSecondKeepsTheFirstCopy) {
+    skytest::ExpectError expected("is not a usable store");
     for (int round = 0; round < 2; ++round) {
         testing::WriteFile(file, "not a database, round " + std::to_string(round));
         Open();
@@ -249,6 +253,7 @@ TEST_F(SqlitePrefStoreTest, SecondBadFileInTheSameSecondKeepsTheFirstCopy) {
 }
 
 TEST_F(SqlitePrefStoreTest, UnreachableFileFallsBackToMemory) {
+    skytest::ExpectError expected("prefs: cannot use");
     testing::WriteFile(dir.path() / "blocker", "a file where a folder should be");
     file = dir.path() / "blocker" / "prefs.db";
     auto store = Open();
@@ -278,6 +283,7 @@ void Exec(const fs::path& file, const char* sql) {
 }
 
 TEST_F(SqlitePrefStoreTest, ValueChangedOnDiskIsNamedAtOpen) {
+    skytest::ExpectError expected("no longer match their checksums");
     struct Case {
         const char* name;
         const char* key;

@@ -1,4 +1,4 @@
-#include "app/window/screen_opener.h"
+#include "game/scene/screen_opener.h"
 
 #include <algorithm>
 #include <cstdlib>
