@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     options.assetRoot = "/assets";
     if (const std::filesystem::path saves = eng::web::SaveFolder(); !saves.empty()) {
         std::unique_ptr<eng::SqlitePrefStore> store =
-            eng::SqlitePrefStore::Open(saves / "prefs.db");
+            eng::SqlitePrefStore::Open(saves / "prefs.db", eng::SqlitePrefStore::Journal::Rollback);
         if (store && !store->InMemory())
             options.prefs =
                 std::make_unique<eng::FlushingPrefStore>(std::move(store), &eng::web::RequestFlush);

@@ -93,7 +93,9 @@ private:
     std::string mGlDescription;
     int mDrawableW = -1;  // sizes the DPI was last worked out for
     int mWindowW = -1;
-    int mSwapInterval = -2;  // applied value; -2 = not yet set
+#ifndef __EMSCRIPTEN__
+    int mSwapInterval = -2;  // applied value; -2 = not yet set (the browser paces frames itself)
+#endif
     bool mFullScreen = false;
     bool mQuitSeen = false;
     bool mInBackground = false;

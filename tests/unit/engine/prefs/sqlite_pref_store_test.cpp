@@ -46,6 +46,22 @@ protected:
     fs::path file = dir.path() / "prefs.db";
 };
 
+// The browser's file system has no shared memory for WAL: its store keeps a rollback journal,
+// durable all the same, and that is no news worth a warning.
+TEST_F(SqlitePrefStoreTest, ARollbackJournalStoreSavesWithoutWalOrWarning) {
+    {
+        auto store = SqlitePrefStore::Open(file, SqlitePrefStore::Journal::Rollback);
+        ASSERT_TRUE(store);
+        EXPECT_FALSE(store->InMemory());
+        store->SetInt("_DIAMOND", 40);
+        EXPECT_TRUE(store->Save());
+        EXPECT_FALSE(fs::exists(file.string() + "-wal"));
+    }
+    auto store = SqlitePrefStore::Open(file, SqlitePrefStore::Journal::Rollback);
+    EXPECT_EQ(store->GetInt("_DIAMOND"), 40);
+    EXPECT_FALSE(Log::Contains("prefs:", LogLevel::Warning));
+}
+
 TEST_F(SqlitePrefStoreTest, SavedWritesSurviveReopen) {
     {
         auto store = Open();
