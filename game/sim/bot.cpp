@@ -48,7 +48,7 @@ std::optional<float> Bot::DropPoint(const GameManager& gm) {
     const eng::Physics* physics = eng::svc().physics;
     if (!physics) return drop;
     // The step count drops before the landing is judged: the last step protects nothing.
-    const bool shielded = gm.mShieldSteps > 1 || GameManager::mAutoJumpSteps > 1;
+    const bool shielded = gm.mShieldSteps > 1 || GameManager::Run().mAutoJumpSteps > 1;
     auto safe = [&](float x) {
         eng::RaycastHit hit;
         if (!physics->Raycast({x, 0.0f, gm.posZTarget}, {0.0f, -1.0f, 0.0f}, hit) || !hit.node)

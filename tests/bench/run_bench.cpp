@@ -185,7 +185,7 @@ void BM_PlayFrame(benchmark::State& state) {
         game.Steer();
         GameManager* gm = game.gm();
         const float target = gm->posZTarget;
-        const int steps = GameManager::mSteps;
+        const int steps = GameManager::Run().mSteps;
         state.ResumeTiming();
 
         const std::uint64_t before = bench::AllocationCount();
@@ -198,7 +198,7 @@ void BM_PlayFrame(benchmark::State& state) {
         if (!Playing(gm)) ++runsEnded;
 
         // A bounce starts when PlayerMove sets a new target (or the landing counts a step).
-        if (gm->posZTarget != target || GameManager::mSteps != steps) {
+        if (gm->posZTarget != target || GameManager::Run().mSteps != steps) {
             ++bounceFrames;
             bounceAllocs += allocs;
         } else {
