@@ -9,6 +9,7 @@
 //   OnUpdate / OnLateUpdate  each frame while active and enabled, in creation order.
 //   OnDisable when node or component stops being active-and-enabled (also before destroy).
 //   OnDestroy once, at the end of the frame the component or its node was destroyed.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -58,6 +59,8 @@ private:
     Handle mHandle;
     std::string mTypeName;
     std::uint64_t mOrder = 0;  // creation order, for update order
+    std::size_t mListIndex = kNotListed;  // where it sits in Scene's update list
+    static constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
     bool mEnabled = true;
     bool mAwoken = false;
     bool mStarted = false;
