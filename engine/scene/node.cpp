@@ -235,6 +235,7 @@ Component* Node::AddComponent(std::unique_ptr<Component> component) {
 void Node::Attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->mNode = this;
+    c->mType = &typeid(*c);
     mComponents.push_back(std::move(component));
     mScene->RegisterComponent(*c);
     if (activeInHierarchy()) mScene->AwakeAndEnable(*c);

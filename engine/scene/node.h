@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/scene/component.h"
+#include "engine/scene/component_cast.h"
 #include "engine/scene/node_ref.h"
 
 namespace eng {
@@ -101,7 +102,7 @@ public:
     T* GetComponent() const {
         for (auto& c : mComponents)
             if (!c->mDestroyed)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = ComponentCast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -117,7 +118,7 @@ public:
         if (!includeInactive && !activeInHierarchy()) return;
         for (auto& c : mComponents)
             if (!c->mDestroyed)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
         for (auto& ch : mChildren) ch->GetComponentsInChildren<T>(out, includeInactive);
     }
     template <class T>

@@ -20,7 +20,7 @@ template <class T>
 Node* FindHandler(Node* n) {
     for (; n; n = n->parent())
         for (const auto& c : n->components())
-            if (c->isActiveAndEnabled() && dynamic_cast<T*>(c.get())) return n;
+            if (c->isActiveAndEnabled() && ComponentCast<T>(c.get())) return n;
     return nullptr;
 }
 
@@ -31,7 +31,7 @@ void Deliver(Node* n, Fn&& fn) {
     for (std::size_t i = 0; i < n->components().size(); ++i) {
         Component* c = n->components()[i].get();
         if (!c->isActiveAndEnabled()) continue;
-        if (auto* h = dynamic_cast<T*>(c)) fn(*h);
+        if (auto* h = ComponentCast<T>(c)) fn(*h);
     }
 }
 
@@ -139,7 +139,7 @@ Graphic* EventSystem::HitNode(Node& node, const RectTransform::Frame& frame, glm
     if (!frame.screen().Contains(pos)) return nullptr;
     const auto& comps = node.components();
     for (std::size_t i = comps.size(); i-- > 0;) {
-        auto* g = dynamic_cast<Graphic*>(comps[i].get());
+        auto* g = ComponentCast<Graphic>(comps[i].get());
         if (g && g->raycastTarget && g->isActiveAndEnabled()) return g;
     }
     return nullptr;

@@ -217,5 +217,46 @@ TEST_F(SceneTest, ReloadKeepsOnlyPersistentRoots) {
     EXPECT_EQ(scene.root(0), keep);
 }
 
+struct Shape : Component {};
+struct Box : Shape {};
+struct ITouchable {
+    virtual ~ITouchable() = default;
+    virtual int Touch() = 0;
+};
+// The interface first, so the Component part does not start where the object does.
+struct Pad : ITouchable, Box {
+    int Touch() override { return 7; }
+};
+struct Lone : Component {};
+
+// Lookups by type are answered from a cache after the first: the answers must be what
+// dynamic_cast gives, for the type itself, its bases, an interface beside Component and none.
+TEST_F(SceneTest, GetComponentFindsTypesBasesAndInterfaces) {
+    Node* n = scene.CreateNode("N");
+    Lone* lone = n->AddComponent<Lone>();
+    Pad* pad = n->AddComponent<Pad>();
+    Node* m = scene.CreateNode("M");
+    Box* box = m->AddComponent<Box>();
+    for (int round = 0; round < 2; ++round) {  // the first fills the cache, the second reads it
+        SCOPED_TRACE(round);
+        EXPECT_EQ(n->GetComponent<Lone>(), lone);
+        EXPECT_EQ(n->GetComponent<Pad>(), pad);
+        EXPECT_EQ(n->GetComponent<Box>(), pad);
+        EXPECT_EQ(n->GetComponent<Shape>(), pad);
+        EXPECT_EQ(n->GetComponent<Component>(), lone);
+        ITouchable* t = n->GetComponent<ITouchable>();
+        ASSERT_EQ(t, static_cast<ITouchable*>(pad));
+        EXPECT_EQ(t->Touch(), 7);
+        EXPECT_EQ(m->GetComponent<Shape>(), box);
+        EXPECT_EQ(m->GetComponent<Pad>(), nullptr);
+        EXPECT_EQ(m->GetComponent<ITouchable>(), nullptr);
+        EXPECT_EQ(m->GetComponent<Lone>(), nullptr);
+        const Component* asConst = pad;
+        EXPECT_EQ(ComponentCast<ITouchable>(asConst), static_cast<const ITouchable*>(pad));
+    }
+    scene.Destroy(pad);
+    EXPECT_EQ(n->GetComponent<Shape>(), nullptr);  // going at the end of the frame: not found
+}
+
 }  // namespace
 }  // namespace eng
