@@ -50,19 +50,16 @@ void EventSystem::ProcessInput() {
         }
         return;
     }
-    const glm::vec2 mouse = input->mousePosition();
-    Graphic* mouseHit = Raycast(mouse);
-    mOver.push_back({Input::kMouseId, mouseHit != nullptr});
-    // Handlers run between touches and may change the UI, so each touch hits the UI as it is.
-    // Until one has run, the UI is as the mouse ray saw it: the mouse standing in for the first
-    // touch (every frame a finger is held) costs one walk of the canvases, not two.
-    bool unchanged = true;
+    // Only presses and releases need to know what is under the pointer: a held or moving
+    // finger hits nothing new, and "is it over the UI" is worked out if someone asks.
+    mOver.push_back({Input::kMouseId, input->mousePosition(), false, false});
     for (const Touch& t : input->touches()) {
-        Graphic* g = unchanged && t.position == mouse ? mouseHit : Raycast(t.position);
-        if (t.phase == TouchPhase::Began || t.phase == TouchPhase::Ended ||
-            t.phase == TouchPhase::Canceled)
-            unchanged = false;
-        if (t.fingerId != Input::kMouseId) mOver.push_back({t.fingerId, g != nullptr});
+        if (t.fingerId != Input::kMouseId) mOver.push_back({t.fingerId, t.position, false, false});
+        if (t.phase != TouchPhase::Began && t.phase != TouchPhase::Ended &&
+            t.phase != TouchPhase::Canceled)
+            continue;
+        Graphic* g = Raycast(t.position);
+        if (t.fingerId != Input::kMouseId) mOver.back() = {t.fingerId, t.position, true, g != nullptr};
         Node* hit = g ? &g->node() : nullptr;
         switch (t.phase) {
             case TouchPhase::Began:
@@ -71,10 +68,8 @@ void EventSystem::ProcessInput() {
             case TouchPhase::Ended:
                 HandleRelease(t, hit, true);
                 break;
-            case TouchPhase::Canceled:
-                HandleRelease(t, hit, false);
-                break;
             default:
+                HandleRelease(t, hit, false);
                 break;
         }
     }
@@ -146,8 +141,14 @@ Graphic* EventSystem::HitNode(Node& node, const RectTransform::Frame& frame, glm
 }
 
 bool EventSystem::IsPointerOverUI(int pointerId) const {
-    for (const Over& o : mOver)
-        if (o.id == pointerId) return o.over;
+    for (Over& o : mOver) {
+        if (o.id != pointerId) continue;
+        if (!o.known) {
+            o.known = true;
+            o.over = Raycast(o.position) != nullptr;
+        }
+        return o.over;
+    }
     return false;
 }
 
