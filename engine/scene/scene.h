@@ -99,6 +99,7 @@ private:
     std::vector<Node*> mDestroyedNodes;
     std::vector<Component*> mDestroyedComponents;
     std::uint64_t mNextOrder = 1;
+    std::uint64_t mTransformStamp = 0;  // hands out Node's world-cache stamps
     std::size_t mNodeCount = 0;
     bool mUpdating = false;
     bool mListDirty = false;
