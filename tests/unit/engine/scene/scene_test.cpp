@@ -207,6 +207,53 @@ TEST_F(SceneTest, ReparentKeepsWorldPositionWhenAsked) {
     EXPECT_TRUE(glm::all(glm::epsilonEqual(c->position(), glm::vec3(3, 2, 3), 1e-5f)));
 }
 
+// World matrices are kept between reads: every kind of move above or at a node must show in
+// its next read, exactly as multiplying the chain afresh gives it.
+TEST_F(SceneTest, WorldValuesFollowEveryMoveAboveThem) {
+    Node* root = scene.CreateNode("Root");
+    Node* mid = scene.CreateNode("Mid", root);
+    Node* leaf = scene.CreateNode("Leaf", mid);
+    Node* other = scene.CreateNode("Other");
+    mid->SetLocalPosition({1, 0, 0});
+    leaf->SetLocalPosition({0, 2, 0});
+    other->SetLocalPosition({0, 0, 9});
+    // Root first, as the frame always multiplied: (root * mid) * leaf.
+    auto fresh = [](const Node* n) {
+        std::vector<const Node*> chain;
+        for (const Node* p = n; p; p = p->parent()) chain.push_back(p);
+        glm::mat4 m(1.0f);
+        bool first = true;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            m = first ? (*it)->LocalMatrix() : m * (*it)->LocalMatrix();
+            first = false;
+        }
+        return m;
+    };
+    struct Case {
+        const char* name;
+        void (*move)(Node* root, Node* mid, Node* leaf, Node* other);
+    };
+    const Case cases[] = {
+        {"root moves", [](Node* r, Node*, Node*, Node*) { r->SetLocalPosition({3, 0, 0}); }},
+        {"root turns", [](Node* r, Node*, Node*, Node*) { r->SetLocalEulerAngles({0, 90, 0}); }},
+        {"mid grows", [](Node*, Node* m, Node*, Node*) { m->SetLocalScale({2, 1, 3}); }},
+        {"leaf set in world", [](Node*, Node*, Node* l, Node*) { l->SetPosition({4, 5, 6}); }},
+        {"mid turned in world", [](Node*, Node* m, Node*, Node*) { m->SetEulerAngles({10, 0, 0}); }},
+        {"mid under other", [](Node*, Node* m, Node*, Node* o) { m->SetParent(o, false); }},
+        {"other moves", [](Node*, Node*, Node*, Node* o) { o->SetLocalPosition({-1, 0, 2}); }},
+        {"mid back, kept in place", [](Node* r, Node* m, Node*, Node*) { m->SetParent(r, true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        (void)leaf->position();  // every level's cache is filled before the move
+        c.move(root, mid, leaf, other);
+        EXPECT_EQ(leaf->WorldMatrix(), fresh(leaf));
+        EXPECT_EQ(mid->WorldMatrix(), fresh(mid));
+        const glm::vec3 back = mid->InverseTransformPoint(leaf->position());
+        EXPECT_TRUE(glm::all(glm::epsilonEqual(back, leaf->localPosition(), 1e-4f)));
+    }
+}
+
 TEST_F(SceneTest, ReloadKeepsOnlyPersistentRoots) {
     Node* keep = scene.CreateNode("Keep");
     scene.CreateNode("Gone");
