@@ -20,11 +20,10 @@ struct PngImage {
 };
 
 // libpng's full API reports errors by longjmp: nothing with a destructor may live in a frame it
-// crosses, so this writer keeps only plain values between setjmp and the end.
+// crosses, so this writer keeps only plain values between setjmp and the end (the log line's
+// temporaries are gone before the jump).
 void OnWriteError(png_structp png, png_const_charp message) {
-    {
-        Log::Error(Cat("EncodePng: ", message ? message : "libpng failed"));
-    }
+    Log::Error(Cat("EncodePng: ", message ? message : "libpng failed"));
     png_longjmp(png, 1);
 }
 

@@ -62,7 +62,7 @@ private:
     Handle mHandle;
     const std::type_info* mType = nullptr;
     std::string mTypeName;
-    std::uint64_t mOrder = 0;  // creation order, for update order
+    std::uint64_t mOrder = 0;             // creation order, for update order
     std::size_t mListIndex = kNotListed;  // where it sits in Scene's update list
     static constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
     bool mEnabled = true;

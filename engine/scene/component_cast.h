@@ -43,7 +43,8 @@ std::ptrdiff_t Offset(Component* c) {
         if (e.from == from && e.to == to) return e.offset;
         if (!e.from) {
             T* t = dynamic_cast<T*>(c);
-            e.offset = t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : kNotA;
+            e.offset =
+                t ? reinterpret_cast<const char*>(t) - reinterpret_cast<const char*>(c) : kNotA;
             e.from = from;
             e.to = to;
             return e.offset;

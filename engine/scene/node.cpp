@@ -174,8 +174,9 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         const glm::vec3 ps = parent ? parent->lossyScale() : glm::vec3(1.0f);
-        SetLocalScale(glm::vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
-                      ps.z != 0 ? worldScale.z / ps.z : 0));
+        SetLocalScale(glm::vec3(ps.x != 0 ? worldScale.x / ps.x : 0,
+                                ps.y != 0 ? worldScale.y / ps.y : 0,
+                                ps.z != 0 ? worldScale.z / ps.z : 0));
     }
     const bool nowActive = activeInHierarchy();
     if (wasActive != nowActive) PropagateActive(nowActive);

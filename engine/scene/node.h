@@ -1,9 +1,9 @@
 #pragma once
 // A node of the scene tree: name, tag, layer, active flag, local transform, ordered children
 // and components. A parent owns its children and a node owns its components.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>

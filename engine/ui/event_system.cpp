@@ -59,7 +59,8 @@ void EventSystem::ProcessInput() {
             t.phase != TouchPhase::Canceled)
             continue;
         Graphic* g = Raycast(t.position);
-        if (t.fingerId != Input::kMouseId) mOver.back() = {t.fingerId, t.position, true, g != nullptr};
+        if (t.fingerId != Input::kMouseId)
+            mOver.back() = {t.fingerId, t.position, true, g != nullptr};
         Node* hit = g ? &g->node() : nullptr;
         switch (t.phase) {
             case TouchPhase::Began:

@@ -68,7 +68,7 @@ private:
     double mLastStep = 0.0;
     eng::FixedClock* mClock = nullptr;
     eng::DateTime mBase;
-    std::int64_t mBaseMillis = 0;  // mBase in Unix milliseconds
+    std::int64_t mBaseMillis = 0;           // mBase in Unix milliseconds
     mutable std::int64_t mShownSecond = 0;  // the Unix second mShown is the calendar of
     mutable eng::DateTime mShown;
     mutable bool mShownKnown = false;

@@ -234,13 +234,31 @@ TEST_F(SceneTest, WorldValuesFollowEveryMoveAboveThem) {
         void (*move)(Node* root, Node* mid, Node* leaf, Node* other);
     };
     const Case cases[] = {
-        {"root moves", [](Node* r, Node*, Node*, Node*) { r->SetLocalPosition({3, 0, 0}); }},
-        {"root turns", [](Node* r, Node*, Node*, Node*) { r->SetLocalEulerAngles({0, 90, 0}); }},
-        {"mid grows", [](Node*, Node* m, Node*, Node*) { m->SetLocalScale({2, 1, 3}); }},
-        {"leaf set in world", [](Node*, Node*, Node* l, Node*) { l->SetPosition({4, 5, 6}); }},
-        {"mid turned in world", [](Node*, Node* m, Node*, Node*) { m->SetEulerAngles({10, 0, 0}); }},
+        {"root moves",
+         [](Node* r, Node*, Node*, Node*) {
+             r->SetLocalPosition({3, 0, 0});
+         }},
+        {"root turns",
+         [](Node* r, Node*, Node*, Node*) {
+             r->SetLocalEulerAngles({0, 90, 0});
+         }},
+        {"mid grows",
+         [](Node*, Node* m, Node*, Node*) {
+             m->SetLocalScale({2, 1, 3});
+         }},
+        {"leaf set in world",
+         [](Node*, Node*, Node* l, Node*) {
+             l->SetPosition({4, 5, 6});
+         }},
+        {"mid turned in world",
+         [](Node*, Node* m, Node*, Node*) {
+             m->SetEulerAngles({10, 0, 0});
+         }},
         {"mid under other", [](Node*, Node* m, Node*, Node* o) { m->SetParent(o, false); }},
-        {"other moves", [](Node*, Node*, Node*, Node* o) { o->SetLocalPosition({-1, 0, 2}); }},
+        {"other moves",
+         [](Node*, Node*, Node*, Node* o) {
+             o->SetLocalPosition({-1, 0, 2});
+         }},
         {"mid back, kept in place", [](Node* r, Node* m, Node*, Node*) { m->SetParent(r, true); }},
     };
     for (const Case& c : cases) {
