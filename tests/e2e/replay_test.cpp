@@ -92,6 +92,61 @@ TEST(Replay, ATapeReplaysToItsHashAndAnEditedOneDoesNot) {
     fs::remove(tape);
 }
 
+TEST(Verify, ASubmittedLineHoldsOnlyWhenTheTapeEarnsIt) {
+    eng::Log::SetPrintLevel(eng::LogLevel::Error);
+    const fs::path tape =
+        fs::temp_directory_path() / ("skyhop-verify-" + std::to_string(::getpid()));
+    std::ostringstream played, err;
+    ASSERT_EQ(RunPlayCommand({"--level", "3", "--bot", "perfect", "--seed", "2", "--record",
+                              tape.string(), "--json"},
+                             SKYHOP_ASSET_DIR, played, err),
+              0)
+        << err.str();
+    const auto line = eng::ParseOrderedJson(played.str(), "play --json");
+    ASSERT_TRUE(line);
+    const int points = (*line)["points"].get<int>();
+    {
+        std::ostringstream out, why;
+        EXPECT_EQ(RunVerifyCommand({tape.string()}, SKYHOP_ASSET_DIR, out, why), 0) << why.str();
+        EXPECT_NE(out.str().find("verified: the tape earns " + std::to_string(points) + " points"),
+                  std::string::npos)
+            << out.str();
+    }
+    // A claim edited after the run: the hash still matches, the score does not.
+    const std::string text = Slurp(tape);
+    struct Case {
+        std::string from, to;
+        std::string says;
+    };
+    const std::string claimed = "\"points\":" + std::to_string(points);
+    const Case cases[] = {
+        {claimed, "\"points\":" + std::to_string(points + 500),
+         "points: the tape claims " + std::to_string(points + 500) + ", the run earns " +
+             std::to_string(points)},
+        {claimed + ",", "", "points: the tape claims nothing"},
+        {"\"level\":", "\"bonus\":7,\"level\":", "bonus: the tape claims 7, which no run reports"},
+    };
+    for (const Case& c : cases) {
+        std::string edited = text;
+        const std::size_t at = edited.rfind(c.from);
+        ASSERT_NE(at, std::string::npos) << c.from;
+        edited.replace(at, c.from.size(), c.to);
+        std::ofstream(tape, std::ios::trunc) << edited;
+        std::ostringstream out, why;
+        for (const auto& run : {RunVerifyCommand, RunReplayCommand}) {
+            const bool viaReplay = run == RunReplayCommand;
+            std::vector<std::string> args = {tape.string()};
+            if (viaReplay) args.push_back("--verify");
+            std::ostringstream o, w;
+            EXPECT_EQ(run(args, SKYHOP_ASSET_DIR, o, w), 1) << c.says;
+            EXPECT_NE(w.str().find(c.says), std::string::npos) << w.str();
+        }
+        // A plain replay only checks the hash, which the edit left alone.
+        EXPECT_EQ(RunReplayCommand({tape.string()}, SKYHOP_ASSET_DIR, out, why), 0) << why.str();
+    }
+    fs::remove(tape);
+}
+
 TEST(Replay, ARevivedRunReplaysToTheSameLine) {
     // The revive is the game's count, not the bot's presses, which a replay has none of.
     eng::Log::SetPrintLevel(eng::LogLevel::Error);
