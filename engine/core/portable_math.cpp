@@ -1,6 +1,8 @@
 #include "engine/core/portable_math.h"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 namespace eng::pm {
@@ -19,6 +21,22 @@ constexpr double kTwoOverPi = 6.36619772367581382433e-01;
 // Past this the quotient no longer fits the exact reduction; the answer is then folded first
 // (still the same bits everywhere, no longer accurate).
 constexpr double kReduceLimit = 1.0e6;
+
+// 1/1, 1/3 ... 1/21 and 1/0! ... 1/16!, each rounded once by the compiler (exactly, on any).
+constexpr auto kOddReciprocals = [] {
+    std::array<double, 11> c{};
+    for (std::size_t i = 0; i < c.size(); ++i) c[i] = 1.0 / static_cast<double>(2 * i + 1);
+    return c;
+}();
+constexpr auto kInverseFactorials = [] {
+    std::array<double, 17> c{};
+    double factorial = 1.0;  // exact up to 18!
+    for (std::size_t i = 0; i < c.size(); ++i) {
+        if (i > 0) factorial *= static_cast<double>(i);
+        c[i] = 1.0 / factorial;
+    }
+    return c;
+}();
 
 // Taylor series on |r| <= pi/4: the next terms are below 1e-17.
 double SinKernel(double r) {
@@ -63,8 +81,8 @@ double AtanPositive(double t) {
     t = t / (1.0 + std::sqrt(1.0 + t * t));
     t = t / (1.0 + std::sqrt(1.0 + t * t));
     const double z = t * t;
-    double sum = 1.0 / 21.0;
-    for (int n = 19; n >= 1; n -= 2) sum = 1.0 / n - z * sum;
+    double sum = kOddReciprocals.back();
+    for (std::size_t i = kOddReciprocals.size() - 1; i-- > 0;) sum = kOddReciprocals[i] - z * sum;
     const double a = 4.0 * t * sum;
     return inverted ? kHalfPi - a : a;
 }
@@ -80,8 +98,8 @@ void LnParts(double x, int& exponent, double& lnMantissa) {
     // ln m = 2 atanh(s), |s| <= 0.172
     const double s = (m - 1.0) / (m + 1.0);
     const double z = s * s;
-    double sum = 1.0 / 21.0;
-    for (int n = 19; n >= 1; n -= 2) sum = 1.0 / n + z * sum;
+    double sum = kOddReciprocals.back();
+    for (std::size_t i = kOddReciprocals.size() - 1; i-- > 0;) sum = kOddReciprocals[i] + z * sum;
     lnMantissa = 2.0 * s * sum;
 }
 
@@ -141,8 +159,9 @@ double Exp2(double x) {
     if (x < -1100.0) return 0.0;
     const double k = std::floor(x + 0.5);
     const double u = (x - k) * kLn2;  // |u| <= 0.35
-    double sum = 1.0;
-    for (int n = 16; n >= 1; --n) sum = 1.0 + u * sum / n;
+    double sum = kInverseFactorials.back();
+    for (std::size_t i = kInverseFactorials.size() - 1; i-- > 0;)
+        sum = kInverseFactorials[i] + u * sum;
     return std::ldexp(sum, static_cast<int>(k));
 }
 
