@@ -10,6 +10,7 @@
 #include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
+#include "game/data/prefs_command.h"
 #include "game/sim/balance_command.h"
 #include "game/sim/play_command.h"
 #include "game/sim/play_session.h"
@@ -145,6 +146,35 @@ TEST(Verify, ASubmittedLineHoldsOnlyWhenTheTapeEarnsIt) {
         EXPECT_EQ(RunReplayCommand({tape.string()}, SKYHOP_ASSET_DIR, out, why), 0) << why.str();
     }
     fs::remove(tape);
+}
+
+TEST(Replay, APlayOnAKeptStoreReplaysOnAFreshOne) {
+    // A returning player's store on disk: a replay that started as a new player would meet
+    // other screens after the run than the tape's taps answer.
+    eng::Log::SetPrintLevel(eng::LogLevel::Error);
+    const fs::path dir = fs::temp_directory_path() / ("skyhop-kept-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    for (auto [key, value] : {std::pair{"_TUTORIAL", "1"},
+                              {"FirstPlay", "1"},
+                              {"LanguageInit", "1"},
+                              {"_PLAYTIMES", "3"}}) {
+        std::ostringstream out, err;
+        ASSERT_EQ(RunPrefsCommand({"set", key, value, "--data-dir", dir.string()}, out, err), 0)
+            << err.str();
+    }
+    const fs::path tape = dir / "run.tape";
+    std::ostringstream played, err;
+    ASSERT_EQ(RunPlayCommand({"--level", "15", "--bot", "perfect", "--seed", "5", "--data-dir",
+                              dir.string(), "--record", tape.string(), "--json"},
+                             SKYHOP_ASSET_DIR, played, err),
+              0)
+        << err.str();
+    EXPECT_NE(Slurp(tape).find("\"prefsAt\":\"start\""), std::string::npos);
+    std::ostringstream replayed, why;
+    EXPECT_EQ(RunReplayCommand({tape.string(), "--json"}, SKYHOP_ASSET_DIR, replayed, why), 0)
+        << why.str();
+    EXPECT_EQ(replayed.str(), played.str());
+    fs::remove_all(dir);
 }
 
 TEST(Replay, ARevivedRunReplaysToTheSameLine) {
