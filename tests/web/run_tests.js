@@ -407,6 +407,26 @@ function downloadFigure() {
   return total;
 }
 
+// Each case in order, on one session: "ok - NAME" or "not ok - NAME: why" with the last console
+// lines and a picture of the page.
+async function runCases(s, list) {
+  let passed = 0, failed = 0;
+  for (const c of list) {
+    const started = Date.now();
+    try {
+      await c.fn(s);
+      passed++;
+      console.log(`ok - ${c.name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+    } catch (e) {
+      failed++;
+      console.log(`not ok - ${c.name}: ${e.message}`);
+      await s.shot("failed-" + c.name.replace(/[^a-z0-9]+/gi, "-")).catch(() => {});
+      for (const m of s.console.slice(-15)) console.log(`    [${m.type}] ${m.text}`);
+    }
+  }
+  return { passed, failed };
+}
+
 async function main() {
   if (!fs.existsSync(CHROMIUM)) {
     console.error(`web tests: no browser at ${CHROMIUM}: install Debian's chromium (scripts/deps.sh)`);
@@ -424,19 +444,7 @@ async function main() {
   let passed = 0, failed = 0;
   try {
     await s.launch();
-    for (const c of cases) {
-      const started = Date.now();
-      try {
-        await c.fn(s);
-        passed++;
-        console.log(`ok - ${c.name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
-      } catch (e) {
-        failed++;
-        console.log(`not ok - ${c.name}: ${e.message}`);
-        await s.shot("failed-" + c.name.replace(/[^a-z0-9]+/gi, "-")).catch(() => {});
-        for (const m of s.console.slice(-15)) console.log(`    [${m.type}] ${m.text}`);
-      }
-    }
+    ({ passed, failed } = await runCases(s, cases));
   } finally {
     await s.close();
     server.close();
@@ -451,7 +459,12 @@ async function main() {
   process.exit(failed ? 1 : 0);
 }
 
-main().catch((e) => {
-  console.error("web tests: " + (e && e.stack || e));
-  process.exit(1);
-});
+// tape_tests.js drives the page with the same session and steps.
+module.exports = { Session, runCases, sleep, expect, CHROMIUM };
+
+if (require.main === module) {
+  main().catch((e) => {
+    console.error("web tests: " + (e && e.stack || e));
+    process.exit(1);
+  });
+}

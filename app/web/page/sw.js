@@ -2,7 +2,7 @@
 // new build is picked up at once; the kept copy answers when there is no network.
 "use strict";
 const CACHE = "skyhop";
-const FILES = ["./", "index.html", "host.js", "skyhop.js", "skyhop.wasm", "skyhop.data",
+const FILES = ["./", "index.html", "host.js", "tapes.js", "skyhop.js", "skyhop.wasm", "skyhop.data",
                "manifest.webmanifest", "icon-192.png", "icon-512.png"];
 
 self.addEventListener("install", (event) => {
