@@ -275,7 +275,9 @@ SqlitePrefStore::OpenResult SqlitePrefStore::Connect(const std::filesystem::path
     // Checked before anything writes to the file (WAL rewrites the header), so a bad one is
     // moved aside untouched.
     std::string row;
-    if (!query("PRAGMA quick_check", row)) return failure(false);
+    // The check reads the schema first, and a header SQLite cannot read (a garbled schema
+    // format number) fails it as a plain error, "unsupported file format": a damaged file too.
+    if (!query("PRAGMA quick_check", row)) return failure(true);
     if (row != "ok") {
         // The report can run to a line per damaged page: keep the log line short.
         for (char& c : row) c = c == '\n' ? ' ' : c;

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/core/date_time.h"
 #include "engine/platform/application.h"
 #include "engine/prefs/pref_store.h"
 #include "game/sim/play_session.h"
@@ -77,6 +78,15 @@ int RunPlayCommand(const std::vector<std::string>& args, const std::string& asse
             }
             options.ads = parsed.options;
             adsText += "," + args[i];
+        } else if (a == "--clock" && hasValue) {
+            // A store that already lives on a clock of its own (a soak's folder) keeps to it.
+            options.clock = eng::DateTime::ParseIso8601(args[++i]);
+            if (!options.clock || !options.clock->IsValid()) {
+                err << "skyhop-sim play: --clock wants a local date-time like 2025-09-01T10:00:00, "
+                       "not \""
+                    << args[i] << "\"\n";
+                return 2;
+            }
         } else if (a == "--json") {
             json = true;
         } else if (a == "--record" && hasValue) {

@@ -141,6 +141,14 @@ const BadFile kBadFiles[] = {
          std::string bytes = testing::ReadFile(f);
          testing::WriteFile(f, bytes.substr(0, bytes.size() / 2));
      }},
+    {"garbled header field",
+     [](const fs::path& f) {
+         MakeStore(f);
+         std::string bytes = testing::ReadFile(f);
+         // The schema format number: SQLite then calls the file an "unsupported file format".
+         bytes.replace(44, 4, std::string("\0SQL", 4));
+         testing::WriteFile(f, bytes);
+     }},
     {"foreign schema",
      [](const fs::path& f) {
          // Some other program's database that happens to have a "prefs" table.

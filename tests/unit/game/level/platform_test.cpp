@@ -237,20 +237,17 @@ TEST_F(PlatformTest, ItemsStandOnTheirSpot) {
     EXPECT_GT(xs.size(), 90u);
 }
 
-// Thorns keep their size while the pad shrinks: where the pad can shrink to half (level 21 on),
-// thorns in the middle would cover all of it by the time the ball comes down, so they stand on
-// a side anchor instead; where the smallest pad leaves room, the middle stays theirs.
+// Thorns keep their size while the pad shrinks, and a row is laid many bounces before the ball
+// comes down on it: wherever they stand, the smallest pad of the level still leaves a strip to
+// land on beside them.
 TEST_F(PlatformTest, ThornsLeaveALandingStripOnTheSmallestPad) {
     Platform* p = MakePlatform();
     const float left = p->mLeftPos->localPosition().x, right = p->mRightPos->localPosition().x;
     struct Case {
         int level;
-        float floor;       // the smallest the pads get at that level
-        double midShare;   // thorns in the middle
-        double leftShare;  // thorns on the left anchor
+        float floor;  // the smallest the pads get at that level
     };
-    for (const Case& c :
-         {Case{1, 0.6f, 0.4, 0.3}, Case{35, 0.5f, 0.0, 0.5}, Case{46, 0.5f, 0.0, 0.5}}) {
+    for (const Case& c : {Case{1, 0.6f}, Case{35, 0.5f}, Case{46, 0.5f}}) {
         SetLevel(c.level);
         ASSERT_EQ(GameHelper::GetShrinkRule().floor, c.floor);
         std::map<float, int> spots;
@@ -273,10 +270,11 @@ TEST_F(PlatformTest, ThornsLeaveALandingStripOnTheSmallestPad) {
             }
             narrowest = std::min(narrowest, widest);
         }
-        EXPECT_GE(narrowest, 0.04f) << "level " << c.level;
-        EXPECT_NEAR(spots[0.0f] / double(kDraws), c.midShare, 0.08) << "level " << c.level;
-        EXPECT_NEAR(spots[left] / double(kDraws), c.leftShare, 0.08) << "level " << c.level;
-        EXPECT_NEAR(spots[right] / double(kDraws), c.leftShare, 0.08) << "level " << c.level;
+        EXPECT_GE(narrowest, 0.09f) << "level " << c.level;
+        // Left below 30 of 100, right above 70, the middle between.
+        EXPECT_NEAR(spots[left] / double(kDraws), 0.3, 0.08) << "level " << c.level;
+        EXPECT_NEAR(spots[0.0f] / double(kDraws), 0.4, 0.08) << "level " << c.level;
+        EXPECT_NEAR(spots[right] / double(kDraws), 0.3, 0.08) << "level " << c.level;
     }
 }
 

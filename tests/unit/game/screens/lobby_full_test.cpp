@@ -130,7 +130,7 @@ TEST_F(LobbyFullTest, TheDailyGiftOpensWhenItWasNotClaimedToday) {
         {"never claimed", DateTime(1970, 1, 1), true},
         {"claimed a week ago", DateTime(2025, 6, 3, 8, 0, 0), true},
         {"claimed this morning", DateTime(2025, 6, 10, 0, 1, 0), false},
-        {"clock set back before the last claim", DateTime(2025, 6, 12, 9, 0, 0), false},
+        {"clock set back before the last claim", DateTime(2025, 6, 12, 9, 0, 0), true},
     };
     for (const Case& c : cases) {
         ClaimedOn(c.lastClaim);

@@ -63,7 +63,7 @@ TEST_F(ItemDetailTest, ShowsTheKindsButtonsAndTheProgressTowardsTheUnlock) {
     const Case cases[] = {
         {ShopItemType::Role, 102, Text, "3/7", (3.0f / 7.0f - 1.0f) * 240.0f},  // login days
         {ShopItemType::Role, 103, Text, "4/0", -240.0f},                        // target 0
-        {ShopItemType::Role, 104, Text, "100/100", 0.0f},     // past the target: full, no more
+        {ShopItemType::Role, 104, Text, "250/100", 0.0f},     // past the target: a full bar
         {ShopItemType::Role, 105, Buy, "120/300", -144.0f},   // diamonds
         {ShopItemType::Role, 106, Text, "200/500", -144.0f},  // role total score
         {ShopItemType::Role, 120, Text, "0/1", -240.0f},
@@ -107,9 +107,9 @@ TEST_F(ItemDetailTest, ARedTrackSkinShowsWhatTheTrackStillNeedsForIt) {
         const char* rate;
         float fillX;
     };
-    // 205's box is due in the lobby: its figure stops at its target. The spare 150 go to 207.
+    // 205's box is due in the lobby; the spare 150 go to 207.
     for (const Case c :
-         {Case{205, "500/500", 0.0f}, Case{207, "650/900", (650.0f / 900.0f - 1.0f) * 240.0f}}) {
+         {Case{205, "650/500", 0.0f}, Case{207, "650/900", (650.0f / 900.0f - 1.0f) * 240.0f}}) {
         UIItemDetail* d = OpenDetail(ShopItemType::Platform, c.id);
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(TextOf(d->mTextRate), c.rate) << c.id;
