@@ -73,6 +73,20 @@ int Reduce(double x, double& r) {
     return static_cast<int>(static_cast<long>(k) & 3);
 }
 
+// sin(q * pi/2 + r) for the quadrant q in 0..3.
+double SinOfQuadrant(int q, double r) {
+    switch (q) {
+        case 0:
+            return SinKernel(r);
+        case 1:
+            return CosKernel(r);
+        case 2:
+            return -SinKernel(r);
+        default:
+            return -CosKernel(r);
+    }
+}
+
 // atan on [0, inf): two half-angle steps bring t under tan(pi/16), where the series is short.
 double AtanPositive(double t) {
     if (std::isinf(t)) return kHalfPi;
@@ -108,31 +122,16 @@ void LnParts(double x, int& exponent, double& lnMantissa) {
 double Sin(double x) {
     if (!std::isfinite(x)) return x - x;
     double r = 0.0;
-    switch (Reduce(x, r)) {
-        case 0:
-            return SinKernel(r);
-        case 1:
-            return CosKernel(r);
-        case 2:
-            return -SinKernel(r);
-        default:
-            return -CosKernel(r);
-    }
+    const int quadrant = Reduce(x, r);
+    return SinOfQuadrant(quadrant, r);
 }
 
+// cos x = sin(x + pi/2): the next quadrant of the same reduction.
 double Cos(double x) {
     if (!std::isfinite(x)) return x - x;
     double r = 0.0;
-    switch (Reduce(x, r)) {
-        case 0:
-            return CosKernel(r);
-        case 1:
-            return -SinKernel(r);
-        case 2:
-            return -CosKernel(r);
-        default:
-            return SinKernel(r);
-    }
+    const int quadrant = Reduce(x, r);
+    return SinOfQuadrant((quadrant + 1) & 3, r);
 }
 
 double Atan2(double y, double x) {
