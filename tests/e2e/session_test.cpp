@@ -175,9 +175,9 @@ TEST_F(SessionCommand, PlayTakesTheClockItIsGiven) {
     EXPECT_EQ(RunPlayCommand({"--bot", "idle", "--clock", "tomorrow"}, SKYHOP_ASSET_DIR, out, err),
               2);
     EXPECT_NE(err.str().find("--clock wants a local date-time"), std::string::npos) << err.str();
-    ASSERT_EQ(RunPlayCommand({"--bot", "idle", "--data-dir", dir.string(), "--clock",
-                              "2025-09-01T23:30:00"},
-                             SKYHOP_ASSET_DIR, out, err),
+    ASSERT_EQ(RunPlayCommand(
+                  {"--bot", "idle", "--data-dir", dir.string(), "--clock", "2025-09-01T23:30:00"},
+                  SKYHOP_ASSET_DIR, out, err),
               0)
         << err.str();
     // The bot took the daily gift in the lobby; later the same evening it does not open again.
