@@ -1,8 +1,6 @@
 // skyhop-sim: the game without a window: bots play it (play), the player's store can be read
 // and edited (prefs), and the bare engine loop runs for a number of frames (--frames).
-#include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/number_text.h"
 #include "engine/core/program_log.h"
 #include "engine/core/time.h"
 #include "engine/platform/application.h"
@@ -46,12 +45,6 @@ void Usage() {
         "  --verbose   print every log line; otherwise warnings and errors only, the rest\n"
         "              going to skyhop-sim.log in the data folder (--data-dir; runs that\n"
         "              keep nothing on disk keep no log file either)\n");
-}
-
-bool ParseNumber(const char* text, long& out) {
-    const char* end = text + std::strlen(text);
-    auto [ptr, ec] = std::from_chars(text, end, out);
-    return ec == std::errc{} && ptr == end && out >= 0;
 }
 
 // The folder named by "--data-dir D", or empty.
@@ -95,7 +88,7 @@ int main(int argc, char** argv) {
         const std::string_view arg = args[i];
         if ((arg == "--frames" || arg == "--seed") && i + 1 < args.size()) {
             long& target = arg == "--frames" ? frames : seed;
-            if (!ParseNumber(args[++i].c_str(), target)) {
+            if (!eng::ParseWhole(args[++i], target) || target < 0) {
                 std::fprintf(stderr, "skyhop-sim: %s wants a whole number, got \"%s\"\n",
                              arg.data(), args[i].c_str());
                 return 2;

@@ -8,7 +8,6 @@
 
 #include "app/web/page_sim.h"
 #include "app/web/page_tapes.h"
-#include "app/window/screen_opener.h"
 #include "engine/audio/sdl/sdl_audio_service.h"
 #include "engine/core/log.h"
 #include "engine/core/number_text.h"
@@ -21,8 +20,6 @@
 #include "engine/prefs/flushing_pref_store.h"
 #include "engine/prefs/sqlite_pref_store.h"
 #include "engine/resources/resources.h"
-#include "engine/scene/node.h"
-#include "engine/scene/scene.h"
 #include "game/scene/game_boot.h"
 
 namespace {
@@ -30,8 +27,7 @@ namespace {
 // The page passes "?args=--level 3 --lang 2 --open UISevenDayLogin" through as arguments: the
 // window program's start options, for screenshots and trying a screen by hand.
 struct StartOptions {
-    int level = 0;
-    int language = -1;
+    GameBoot::StartOptions store;
     std::string openScreen;
 };
 
@@ -44,11 +40,11 @@ StartOptions ReadStartOptions(const std::vector<std::string>& argv) {
         int value = 0;
         if (arg == "--level" && hasValue && eng::ParseWhole(argv[i + 1].c_str(), value) &&
             value >= 1) {
-            start.level = value;
+            start.store.level = value;
             ++i;
         } else if (arg == "--lang" && hasValue && eng::ParseWhole(argv[i + 1].c_str(), value) &&
                    value >= 0 && value <= 4) {
-            start.language = value;
+            start.store.language = value;
             ++i;
         } else if (arg == "--open" && hasValue) {
             start.openScreen = argv[++i];
@@ -87,7 +83,7 @@ int main(int argc, char** argv) {
     if (const std::filesystem::path saves = eng::web::SaveFolder();
         !saves.empty() && !tapes->replaying()) {
         std::unique_ptr<eng::SqlitePrefStore> store =
-            eng::SqlitePrefStore::Open(saves / "prefs.db");
+            eng::SqlitePrefStore::Open(saves / "prefs.db", eng::SqlitePrefStore::Journal::Rollback);
         if (store && !store->InMemory())
             options.prefs =
                 std::make_unique<eng::FlushingPrefStore>(std::move(store), &eng::web::RequestFlush);
@@ -102,26 +98,18 @@ int main(int argc, char** argv) {
     // Kept for the page's lifetime: the main loop outlives main().
     auto* app = new eng::Application(std::move(options), std::move(loopBackend));
     app->services().resources->SetTextureDecoder(&eng::PngCodec::LoadTextureFile);
-    eng::Services& svc = app->services();
-    if (start.level > 0 && svc.prefs) svc.prefs->SetInt("ENDLESS_LEVEL", start.level);
-    if (start.language >= 0 && svc.prefs) {
-        svc.prefs->SetInt("LanguageType", start.language);
-        svc.prefs->SetInt("LanguageInit", 1);
-    }
     auto* boot = new GameBoot(*app);
+    boot->ApplyStart(start.store);
     if (tapes->active()) tapes->BeforeGame(*app);
     if (!boot->LoadGameScene()) {
         eng::Log::Error("skyhop: the game scene could not be made (see the log above)");
         return 1;
     }
-    if (!start.openScreen.empty() && tapes->active()) {
+    if (!start.openScreen.empty() && tapes->active())
         eng::Log::Warning(
             "skyhop: --open presses for the player; ignored while a tape records or plays");
-    } else if (!start.openScreen.empty()) {
-        eng::Node* n = svc.scene->CreateNode("ScreenOpener");
-        svc.scene->DontDestroyOnLoad(n);
-        n->AddComponent<ScreenOpener>()->screen = start.openScreen;
-    }
+    else if (!start.openScreen.empty())
+        boot->OpenScreen(start.openScreen);
     if (tapes->active()) tapes->AfterGame(*app);
     eng::web::RunMainLoop(*app, tapes->Hooks());
 }

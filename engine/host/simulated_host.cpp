@@ -28,9 +28,7 @@ std::string_view Trim(std::string_view s) {
 
 std::optional<double> ParseNumber(std::string_view s) {
     double value = 0;
-    const auto [end, ec] = ParseDouble(s.data(), s.data() + s.size(), value);
-    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value))
-        return std::nullopt;
+    if (!ParseWhole(s, value) || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 
@@ -189,8 +187,7 @@ SimulatedHostOptionsParse ParseSimulatedHostOptions(std::string_view text,
                 ok = false;
         } else if (key == "seed") {
             std::uint32_t seed = 0;
-            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seed);
-            if ((ok = ok && ec == std::errc() && end == value.data() + value.size())) o.seed = seed;
+            if ((ok = ok && ParseWhole(value, seed))) o.seed = seed;
         } else if (key == "node") {
             if (ok) o.callbackNode = std::string(value);
         } else {

@@ -153,8 +153,10 @@ std::filesystem::path SqlitePrefStore::DefaultPath(std::string_view dataDirOverr
     return "prefs.db";
 }
 
-std::unique_ptr<SqlitePrefStore> SqlitePrefStore::Open(const std::filesystem::path& file) {
+std::unique_ptr<SqlitePrefStore> SqlitePrefStore::Open(const std::filesystem::path& file,
+                                                       Journal journal) {
     std::unique_ptr<SqlitePrefStore> store(new SqlitePrefStore());
+    store->mJournal = journal;
     std::string reason;
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
@@ -315,8 +317,11 @@ SqlitePrefStore::OpenResult SqlitePrefStore::Connect(const std::filesystem::path
             return failure(true);
         }
     }
-    if (!query("PRAGMA journal_mode=WAL", row)) return failure(false);
-    if (row != "wal" && row != "memory") {
+    const bool wal = mJournal == Journal::Wal;
+    if (!query(wal ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE", row)) {
+        return failure(false);
+    }
+    if (wal && row != "wal" && row != "memory") {
         // Still durable with a rollback journal, only slower.
         Log::Warning(Cat("prefs: ", file.string(), " cannot use WAL (journal mode ", row, ")"));
     }

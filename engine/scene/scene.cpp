@@ -105,7 +105,6 @@ void Scene::Destroy(Component* c) {
     DisableComponent(*c);
     c->mDestroyed = true;
     mDestroyedComponents.push_back(c);
-    mListDirty = true;
 }
 
 void Scene::MarkDestroyed(Node& node) {
@@ -132,7 +131,6 @@ void Scene::Destroy(Node* node) {
         visit(*node);
     }
     mDestroyedNodes.push_back(node);
-    mListDirty = true;
 }
 
 void Scene::ReleaseNode(Node& node) {
@@ -188,7 +186,6 @@ void Scene::FlushDestroyed() {
                 return topSet.contains(p.get());
             });
     }
-    mListDirty = false;
 }
 
 std::vector<std::unique_ptr<Node>>& Scene::SiblingsOf(Node& node) {

@@ -91,7 +91,6 @@ private:
     std::uint64_t mNextOrder = 1;
     std::size_t mNodeCount = 0;
     bool mUpdating = false;
-    bool mListDirty = false;
     // Indices into mUpdateList of the components enabled when they were built, one list per
     // pass: most components (hidden screens, pooled objects) sit disabled and most have no
     // update of their own, and a pass over them costs more than the few that do. Rebuilt before

@@ -45,6 +45,7 @@ float Canvas::scaleFactor() const {
     const glm::vec2 screen = screenSize();
     const float match =
         std::isfinite(matchWidthOrHeight) ? std::clamp(matchWidthOrHeight, 0.0f, 1.0f) : 0.5f;
+    if (expand) return std::min(screen.x / ref.x, screen.y / ref.y);
     const float logW = pm::Log2(screen.x / ref.x);
     const float logH = pm::Log2(screen.y / ref.y);
     return pm::Exp2(logW + (logH - logW) * match);

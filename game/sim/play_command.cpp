@@ -1,12 +1,12 @@
 #include "game/sim/play_command.h"
 
-#include <charconv>
 #include <fstream>
 #include <ostream>
 #include <sstream>
 #include <vector>
 
 #include "engine/core/date_time.h"
+#include "engine/core/number_text.h"
 #include "engine/platform/application.h"
 #include "engine/prefs/pref_store.h"
 #include "game/sim/play_session.h"
@@ -18,12 +18,6 @@ namespace {
 
 // Short ads by default: a bot sits through every one.
 constexpr const char* kDefaultAds = "load=0.5s,video=3s,ad=2s,open=1s,splash=1s";
-
-bool ParseInt(const std::string& text, long& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc{} && ptr == end;
-}
 
 std::string RunLine(long index, const RunReport& r) {
     std::ostringstream line;
@@ -48,7 +42,7 @@ int RunPlayCommand(const std::vector<std::string>& args, const std::string& asse
         const std::string& a = args[i];
         const bool hasValue = i + 1 < args.size();
         auto number = [&](long& target, long minimum) {
-            if (!hasValue || !ParseInt(args[++i], target) || target < minimum) {
+            if (!hasValue || !eng::ParseWhole(args[++i], target) || target < minimum) {
                 err << "skyhop-sim play: " << a << " wants a whole number of at least " << minimum
                     << "\n";
                 return false;

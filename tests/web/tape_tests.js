@@ -11,12 +11,9 @@ const os = require("os");
 const path = require("path");
 const { execFileSync } = require("child_process");
 const { serve } = require("./serve.js");
-const { Session, runCases, sleep, expect, CHROMIUM } = require("./run_tests.js");
+const { args: argv, option, root, site, CHROMIUM, sleep } = require("./common.js");
+const { Session, runCases, expect } = require("./run_tests.js");
 
-const argv = process.argv.slice(2);
-const option = (flag, fallback) => (argv.includes(flag) ? argv[argv.indexOf(flag) + 1] : fallback);
-const root = path.resolve(__dirname, "../..");
-const site = path.resolve(option("--site", path.join(root, "build/web/site")));
 const natives = argv.flatMap((a, i) => (a === "--sim" && argv[i + 1] ? [path.resolve(argv[i + 1])] : []));
 if (!natives.length) natives.push(path.join(root, "build/web/native/app/skyhop-sim"));
 const work = fs.mkdtempSync(path.join(option("--work", os.tmpdir()), "skyhop-tapes-"));

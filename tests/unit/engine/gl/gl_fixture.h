@@ -19,6 +19,7 @@
 #include "engine/core/screen.h"
 #include "engine/core/services.h"
 #include "engine/image/png_codec.h"
+#include "engine/platform/process_state.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/gl/gl_renderer_impl.h"
 #include "engine/render/render_settings.h"
@@ -172,7 +173,7 @@ protected:
         svc() = {};
         svc().scene = &scene;
         svc().screen = &screen;
-        RenderSettings::current().Reset();
+        ResetProcessState();
         renderer = std::make_unique<GlRenderer>(&Fonts());
         ASSERT_TRUE(renderer->Init());
         Resize(180, 320);
@@ -181,7 +182,7 @@ protected:
         renderer.reset();
         target.Release();
         svc() = {};
-        RenderSettings::current().Reset();
+        ResetProcessState();
     }
 
     // The window (drawable) size; the screen follows unless a test lowers it afterwards.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "support/test_guard.h"
 
 namespace eng {
 namespace {
@@ -117,6 +118,8 @@ TEST_F(PngCodecTest, OversizedPictureIsRefused) {
 }
 
 TEST_F(PngCodecTest, InvalidImageIsNotEncoded) {
+    skytest::ExpectError expected0("EncodePng:");
+    skytest::ExpectError expected1("image file");
     ImageRgba shortBuffer = Pattern(4, 4);
     shortBuffer.rgba.pop_back();
     const std::vector<ImageRgba> cases = {shortBuffer, ImageRgba{0, 0, {}},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "support/test_guard.h"
 #include "tests/unit/engine/prefs/temp_dir.h"
 
 namespace eng {
@@ -44,6 +45,22 @@ protected:
     testing::TempDir dir;
     fs::path file = dir.path() / "prefs.db";
 };
+
+// The browser's file system has no shared memory for WAL: its store keeps a rollback journal,
+// durable all the same, and that is no news worth a warning.
+TEST_F(SqlitePrefStoreTest, ARollbackJournalStoreSavesWithoutWalOrWarning) {
+    {
+        auto store = SqlitePrefStore::Open(file, SqlitePrefStore::Journal::Rollback);
+        ASSERT_TRUE(store);
+        EXPECT_FALSE(store->InMemory());
+        store->SetInt("_DIAMOND", 40);
+        EXPECT_TRUE(store->Save());
+        EXPECT_FALSE(fs::exists(file.string() + "-wal"));
+    }
+    auto store = SqlitePrefStore::Open(file, SqlitePrefStore::Journal::Rollback);
+    EXPECT_EQ(store->GetInt("_DIAMOND"), 40);
+    EXPECT_FALSE(Log::Contains("prefs:", LogLevel::Warning));
+}
 
 TEST_F(SqlitePrefStoreTest, SavedWritesSurviveReopen) {
     {
@@ -161,6 +178,7 @@ const BadFile kBadFiles[] = {
 };
 
 TEST_F(SqlitePrefStoreTest, UnusableFileIsMovedAsideAndAFreshStoreUsed) {
+    skytest::ExpectError expected("is not a usable store");
     for (const BadFile& bad : kBadFiles) {
         SCOPED_TRACE(bad.name);
         testing::TempDir caseDir;
@@ -202,6 +220,7 @@ TEST_F(SqlitePrefStoreTest, UnusableFileIsMovedAsideAndAFreshStoreUsed) {
 }
 
 TEST_F(SqlitePrefStoreTest, JournalOfABadFileIsKeptWithItAndNotReplayed) {
+    skytest::ExpectError expected("is not a usable store");
     const fs::path wal = file.string() + "-wal";
     const fs::path staleWal = dir.path() / "stale-wal";
     {
@@ -223,6 +242,7 @@ TEST_F(SqlitePrefStoreTest, JournalOfABadFileIsKeptWithItAndNotReplayed) {
 }
 
 TEST_F(SqlitePrefStoreTest, SecondBadFileInTheSameSecondKeepsTheFirstCopy) {
+    skytest::ExpectError expected("is not a usable store");
     for (int round = 0; round < 2; ++round) {
         testing::WriteFile(file, "not a database, round " + std::to_string(round));
         Open();
@@ -233,6 +253,7 @@ TEST_F(SqlitePrefStoreTest, SecondBadFileInTheSameSecondKeepsTheFirstCopy) {
 }
 
 TEST_F(SqlitePrefStoreTest, UnreachableFileFallsBackToMemory) {
+    skytest::ExpectError expected("prefs: cannot use");
     testing::WriteFile(dir.path() / "blocker", "a file where a folder should be");
     file = dir.path() / "blocker" / "prefs.db";
     auto store = Open();
@@ -262,6 +283,7 @@ void Exec(const fs::path& file, const char* sql) {
 }
 
 TEST_F(SqlitePrefStoreTest, ValueChangedOnDiskIsNamedAtOpen) {
+    skytest::ExpectError expected("no longer match their checksums");
     struct Case {
         const char* name;
         const char* key;

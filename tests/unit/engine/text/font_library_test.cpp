@@ -12,6 +12,7 @@
 
 #include "engine/core/log.h"
 #include "engine/text/text_layout.h"
+#include "support/test_guard.h"
 #include "tests/unit/engine/text/text_fonts.h"
 
 namespace eng {
@@ -163,6 +164,8 @@ TEST_F(FontFolderTest, FontFolderIsConfigurable) {
 }
 
 TEST_F(FontFolderTest, NoFontAtAllGivesEmptyLayoutsNotACrash) {
+    skytest::ExpectError expected0("text: no font of the default chain loads from");
+    skytest::ExpectError expected1("text: no font loaded; texts are laid out empty");
     FontLibrary fonts(dir / "empty");
     EXPECT_TRUE(fonts.DefaultChain().empty());
     EXPECT_TRUE(fonts.DefaultChain(true).empty());

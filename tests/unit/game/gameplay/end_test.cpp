@@ -5,6 +5,7 @@
 #include "game/data/util.h"
 #include "game/fx/timer_sys.h"
 #include "game/host/ad_result.h"
+#include "support/test_guard.h"
 #include "tests/unit/game/gameplay/gameplay_fixture.h"
 
 namespace {
@@ -168,6 +169,7 @@ TEST_F(EndFixture, PassingTheLastBounceRaisesTheStoredLevelAfterTheCelebration) 
 }
 
 TEST_F(EndFixture, RevivingWithNoPlatformUnderTheBallRestarts) {
+    skytest::ExpectError expected("### 复活时，找不到当前跳台 ###");
     Load(1, 3);
     FallOff();
     Seconds(1.1f);

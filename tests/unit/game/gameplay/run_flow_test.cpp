@@ -2,6 +2,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/text.h"
 #include "game/gameplay/ui_main.h"
+#include "support/test_guard.h"
 #include "tests/unit/game/gameplay/gameplay_fixture.h"
 
 TEST_F(GameplayFixture, ResetLaysOutTheLaneAndOpensTheLobby) {
@@ -101,6 +102,7 @@ TEST_F(GameplayFixture, SecondStartWhileRunningOnlyResetsScaleAndCamera) {
 }
 
 TEST_F(GameplayFixture, ChangeRoleKeepsTheBallsLayerOneChildren) {
+    skytest::ExpectError expected("GameManager.ChangeRole: role");
     Load(1);
     eng::Node* ball = Ball();
     EXPECT_EQ(GameManager::CurRoleKey, "Mesh/Ball01");

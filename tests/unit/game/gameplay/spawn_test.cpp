@@ -14,6 +14,7 @@
 #include "game/data/util.h"
 #include "game/level/level_form.h"
 #include "game/level/small_pool.h"
+#include "support/test_guard.h"
 #include "tests/unit/game/gameplay/gameplay_fixture.h"
 
 TEST_F(GameplayFixture, RandomRowsNeverLieFurtherOutThanThePreviousOne) {
@@ -174,6 +175,7 @@ TEST_F(GameplayFixture, ShrinkingFollowsTheLevelState) {
 }
 
 TEST_F(GameplayFixture, FindingThePlatformsAroundTheBall) {
+    skytest::ExpectError expected("### 放大跳台时，找不到当前跳台 ###");
     Load(40);
     PlaceBall(Row(3)->node().position().x, 7.0f);
     ASSERT_EQ(gm->GetCurrPlatform(), Row(3));

@@ -7,6 +7,7 @@
 #include "engine/text/arabic_shaper.h"
 #include "engine/ui/text.h"
 #include "i18n_test_support.h"
+#include "support/test_guard.h"
 
 namespace {
 
@@ -135,6 +136,7 @@ TEST_F(LanguageManagerTest, FillingReplacesBracesElseXxxElseNothing) {
 }
 
 TEST_F(LanguageManagerTest, SetTextMsgFillsTheValueAfterShaping) {
+    skytest::ExpectError expected("language: SetTextMsg(");
     LanguageManager* m = AddManager();
     eng::Text text;
     m->SetTextMsg(&text, "LEVEL ", 12);
@@ -159,6 +161,7 @@ TEST_F(LanguageManagerTest, SetTextMsgFillsTheValueAfterShaping) {
 }
 
 TEST_F(LanguageManagerTest, ChangingLanguageTellsTheScreensThenStoresIt) {
+    skytest::ExpectError expected("language: ChangeLanguage(");
     LanguageManager* m = AddManager();
     std::vector<L> seen;
     XSingleton<EventManager>::Instance().AddListening(
@@ -183,6 +186,7 @@ TEST_F(LanguageManagerTest, ChangingLanguageTellsTheScreensThenStoresIt) {
 }
 
 TEST_F(LanguageManagerTest, ScreensLookUpThroughTheManagerWhileItLives) {
+    skytest::ExpectError expected("language: text");
     LanguageManager* m = AddManager();
     m->ChangeLanguage(L::French);
     eng::Text text;
@@ -229,6 +233,12 @@ protected:
 };
 
 TEST_F(BadTablesTest, EachFaultIsLoggedAndItsLanguageShowsEmptyTexts) {
+    skytest::ExpectError expected0("Form is Null: FrenchTextForm");
+    skytest::ExpectError expected1("language list is null or empty: EnglishImgForm");
+    skytest::ExpectError expected2("language list is null or empty: FrenchImgForm");
+    skytest::ExpectError expected3("language list is null or empty: ArabicTextForm");
+    skytest::ExpectError expected4("language table UrduTextForm: not valid JSON");
+    skytest::ExpectError expected5("language list is null or empty: UrduTextForm");
     eng::Log::ClearRecent();
     LanguageManager* m = AddManager();
     for (const char* line :
@@ -259,6 +269,12 @@ TEST_F(BadTablesTest, EachFaultIsLoggedAndItsLanguageShowsEmptyTexts) {
 }
 
 TEST_F(BadTablesTest, TableTextsWithXxxAreFilledOnlyWhenNoBracesArePresent) {
+    skytest::ExpectError expected0("Form is Null: FrenchTextForm");
+    skytest::ExpectError expected1("language list is null or empty: EnglishImgForm");
+    skytest::ExpectError expected2("language list is null or empty: FrenchImgForm");
+    skytest::ExpectError expected3("language list is null or empty: ArabicTextForm");
+    skytest::ExpectError expected4("language table UrduTextForm: not valid JSON");
+    skytest::ExpectError expected5("language list is null or empty: UrduTextForm");
     LanguageManager* m = AddManager();
     eng::Text text;
     m->SetTextMsg(&text, "Score xxx", 12);

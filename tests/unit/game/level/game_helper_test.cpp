@@ -264,7 +264,6 @@ TEST_F(GameHelperTest, LevelLivesInTheStore) {
 
 TEST_F(GameHelperTest, AStoredLevelBelowOneIsPlayedAsOneAndReportedOnce) {
     eng::PrefStore& prefs = *eng::svc().prefs;
-    GameHelper::BadLevelReported = 1;
     for (const int stored : {0, -3}) {
         SCOPED_TRACE(stored);
         eng::Log::ClearRecent();

@@ -126,7 +126,6 @@ inline void ResetStatics() {
     GameHelper::CountOfStr = 0;
     LevelForm::mLevelDict.clear();
     XSingleton<EventManager>::Destroy();
-    eng::RenderSettings::current().Reset();
 }
 
 class LevelFixture : public ::testing::Test {
@@ -137,7 +136,6 @@ protected:
         RegisterGameTypes();
         RegisterLevelTypes();
         GameBoot::ResetProcessState();
-        eng::RenderSettings::current().Reset();
         eng::AppOptions options;
         options.assetRoot = AssetRoot();
         options.seed = 7;
@@ -152,7 +150,6 @@ protected:
         app.reset();
         lane.reset();
         GameBoot::ResetProcessState();
-        eng::RenderSettings::current().Reset();
     }
 
     void Frames(int n) {

@@ -14,6 +14,7 @@
 #include "game/level/small_pool.h"
 #include "game/level/upgrade_manager.h"
 #include "level_fixture.h"
+#include "support/test_guard.h"
 
 namespace {
 
@@ -464,6 +465,9 @@ TEST_F(PlatformTest, WearsTheSelectedSkinAndParksTheOldOne) {
 }
 
 TEST_F(PlatformTest, OffsetSkinsAndBadRows) {
+    skytest::ExpectError expected(
+        "Platform: skin template Prefab/Platform/NoSuchSkin not found under assets/; the pad has "
+        "no look");
     MakeSkinPool();
     Platform* p = MakePlatform();
     eng::Node* pad = p->mPlaneGO.get();
@@ -495,7 +499,6 @@ TEST_F(PlatformTest, OffsetSkinsAndBadRows) {
 
 TEST_F(PlatformTest, AnUnknownStoredSkinWearsTheDefaultWithOneWarning) {
     MakeSkinPool();
-    Platform::sUnknownSkinReported = 0;
     for (const int stored : {150, -7}) {
         SCOPED_TRACE(stored);
         eng::Log::ClearRecent();
@@ -687,6 +690,8 @@ TEST_F(PlatformTest, ASpareChildShowsTheItemItIsGiven) {
 }
 
 TEST_F(PlatformTest, ANewChildIsACopyOfItsRow) {
+    skytest::ExpectError expected(
+        "SmallPool::GivePlatform: the given node carries no Platform; no child made");
     MakeSkinPool();
     SmallPool* pool = MakeSmallPool();
     Platform* p = MakePlatform();
@@ -716,6 +721,8 @@ TEST_F(PlatformTest, ANewChildIsACopyOfItsRow) {
 }
 
 TEST_F(PlatformTest, ARowPlacedNoMoreStaysBehind) {
+    skytest::ExpectError expected(
+        "Platform Platform: no run controller to place the row again; it stays behind");
     // Once the flag row is placed spawning places nothing; the platform simply waits.
     eng::Node* cam = MakeCamera(30.0f);
     Platform* p = MakePlatform();

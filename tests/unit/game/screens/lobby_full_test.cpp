@@ -27,6 +27,7 @@
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_tip.h"
 #include "screens_fixture.h"
+#include "support/test_guard.h"
 #include "unit/game/catalog/catalog_rows.h"
 
 namespace screentest {
@@ -98,6 +99,8 @@ protected:
 // ---- first start and daily gift ----
 
 TEST_F(LobbyFullTest, TheFirstStartOffersTheLanguagesAndClosingThemOffersTheDailyGift) {
+    skytest::ExpectError expected(
+        "UILanguagePanel: no LanguageManager in the scene; no entry is marked");
     SetInt("LanguageInit", 0);
     ClaimedOn(DateTime(2025, 6, 9, 20, 0, 0));
     Show();
@@ -211,6 +214,7 @@ TEST_F(LobbyFullTest, TheCalendarOpensByItselfAfterTheFirstRunOfANewDayOnly) {
 }
 
 TEST_F(LobbyFullTest, ClaimingTodaysCalendarGiftTakesTheIconsMarkAway) {
+    skytest::ExpectError expected("UIGiftBox: no catalog row for item");
     Local().DailyFirstOpenTime = DateTime(2025, 6, 9, 18, 0, 0);
     Show();
     ASSERT_TRUE(Shown(lobby->ObjSevenDayRedPoint));

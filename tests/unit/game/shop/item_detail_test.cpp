@@ -3,6 +3,7 @@
 
 #include "game/shop/ui_item_detail.h"
 #include "game/shop/ui_money_detail.h"
+#include "support/test_guard.h"
 #include "unit/game/shop/shop_test_support.h"
 
 namespace {
@@ -119,6 +120,7 @@ TEST_F(ItemDetailTest, ARedTrackSkinShowsWhatTheTrackStillNeedsForIt) {
 }
 
 TEST_F(ItemDetailTest, BuyPaysWhenTheBalanceCoversThePriceAndSelectsTheItem) {
+    skytest::ExpectError expected("UIItemDetail: item");
     struct Case {
         ShopItemType kind;
         int id;
@@ -201,6 +203,9 @@ TEST_F(ItemDetailTest, PurchaseHandsOverToTheRandomPickOfTheSameCatalog) {
 }
 
 TEST_F(ItemDetailTest, OpenedWithoutARowShowsNothingToPress) {
+    skytest::ExpectError expected0(
+        "UIItemDetail: opened without [ShopItemType, row]; it shows nothing");
+    skytest::ExpectError expected1("UIItemDetail: no item to show (Init was not given a row)");
     auto* d = UIManager::Instance().GetUI<UIItemDetail>();
     ASSERT_NE(d, nullptr);
     d->Init(nullptr);
