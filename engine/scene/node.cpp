@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/log.h"
+#include "engine/core/portable_math.h"
 #include "engine/core/services.h"
 #include "engine/scene/scene.h"
 
@@ -21,22 +22,22 @@ float Wrap360(float deg) {
 
 glm::quat EulerToQuat(glm::vec3 deg) {
     const glm::vec3 r = glm::radians(deg);
-    return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
-           glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    return pm::AngleAxis(r.y, glm::vec3(0, 1, 0)) * pm::AngleAxis(r.x, glm::vec3(1, 0, 0)) *
+           pm::AngleAxis(r.z, glm::vec3(0, 0, 1));
 }
 
 glm::vec3 QuatToEuler(glm::quat q) {
     const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
     // R = Ry * Rx * Rz; glm is column-major: m[col][row].
     const float sx = std::clamp(-m[2][1], -1.0f, 1.0f);
-    float x = std::asin(sx);
+    float x = pm::Asin(sx);
     float y, z;
     if (std::fabs(sx) < 0.99999f) {
-        y = std::atan2(m[2][0], m[2][2]);
-        z = std::atan2(m[0][1], m[1][1]);
+        y = pm::Atan2(m[2][0], m[2][2]);
+        z = pm::Atan2(m[0][1], m[1][1]);
     } else {
         z = 0.0f;
-        y = std::atan2(-m[0][2], m[0][0]);
+        y = pm::Atan2(-m[0][2], m[0][0]);
     }
     return {Wrap360(glm::degrees(x)), Wrap360(glm::degrees(y)), Wrap360(glm::degrees(z))};
 }

@@ -613,6 +613,26 @@ function downloadFigure() {
   return total;
 }
 
+// Each case in order, on one session: "ok - NAME" or "not ok - NAME: why" with the last console
+// lines and a picture of the page.
+async function runCases(s, list) {
+  let passed = 0, failed = 0;
+  for (const c of list) {
+    const started = Date.now();
+    try {
+      await c.fn(s);
+      passed++;
+      console.log(`ok - ${c.name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+    } catch (e) {
+      failed++;
+      console.log(`not ok - ${c.name}: ${e.message}`);
+      await s.shot("failed-" + c.name.replace(/[^a-z0-9]+/gi, "-")).catch(() => {});
+      for (const m of s.console.slice(-15)) console.log(`    [${m.type}] ${m.text}`);
+    }
+  }
+  return { passed, failed };
+}
+
 async function main() {
   if (!fs.existsSync(CHROMIUM)) {
     console.error(`web tests: no browser at ${CHROMIUM}: install Debian's chromium (scripts/deps.sh)`);
@@ -631,19 +651,7 @@ async function main() {
   let passed = 0, failed = 0;
   try {
     await s.launch();
-    for (const c of cases.filter((c) => !only || c.name.includes(only))) {
-      const started = Date.now();
-      try {
-        await c.fn(s);
-        passed++;
-        console.log(`ok - ${c.name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
-      } catch (e) {
-        failed++;
-        console.log(`not ok - ${c.name}: ${e.message}`);
-        await s.shot("failed-" + c.name.replace(/[^a-z0-9]+/gi, "-")).catch(() => {});
-        for (const m of s.console.slice(-15)) console.log(`    [${m.type}] ${m.text}`);
-      }
-    }
+    ({ passed, failed } = await runCases(s, cases.filter((c) => !only || c.name.includes(only))));
   } finally {
     await s.close();
     server.close();
@@ -658,7 +666,12 @@ async function main() {
   process.exit(failed ? 1 : 0);
 }
 
-main().catch((e) => {
-  console.error("web tests: " + (e && e.stack || e));
-  process.exit(1);
-});
+// tape_tests.js drives the page with the same session and steps.
+module.exports = { Session, runCases, expect };
+
+if (require.main === module) {
+  main().catch((e) => {
+    console.error("web tests: " + (e && e.stack || e));
+    process.exit(1);
+  });
+}
