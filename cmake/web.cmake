@@ -5,6 +5,9 @@ if(NOT EXISTS "${SKYHOP_WEB_PREFIX}/lib/libSDL2.a")
   message(FATAL_ERROR "SKYHOP_WEB_PREFIX (${SKYHOP_WEB_PREFIX}) holds no libSDL2.a: run scripts/web_libs.sh")
 endif()
 set(P "${SKYHOP_WEB_PREFIX}")
+# Debian's Emscripten pairs a compiler that has <coroutine> support with a libc++ that still
+# only has <experimental/coroutine>: the compiler's complaint about that pairing is not ours.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 
 function(sky_web_lib target)
   cmake_parse_arguments(L "" "" "LIBS;INCLUDES;DEPS" ${ARGN})

@@ -13,7 +13,8 @@ PACKAGES=(
   fonts-noto-core fonts-noto-cjk
   vorbis-tools python3-fonttools
   xvfb xauth
-  clang-14 clang-format valgrind
+  # clang only recommends its runtimes, and the fuzz preset needs libFuzzer and the sanitizers.
+  clang-14 libclang-rt-14-dev clang-format valgrind
 )
 
 missing=()

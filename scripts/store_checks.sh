@@ -8,6 +8,10 @@ store_check_init() {
   sc_level=1 sc_best=0 sc_diamonds=0 sc_owned="" sc_gift_day="" sc_gift_level=0
 }
 
+# Before a check: the step just played started on a clock set back from where the folder's
+# last step ended, so a day already claimed may be claimed again.
+store_check_clock_went_back() { sc_clock_back=1; }
+
 # Raises the diamonds the store must hold at least (a save the caller saw acknowledged).
 store_check_expect_diamonds() { if [ "$sc_diamonds" -lt "$1" ]; then sc_diamonds=$1; fi; }
 store_check_expect_level() { if [ "$sc_level" -lt "$1" ]; then sc_level=$1; fi; }
@@ -35,8 +39,10 @@ store_check() {
   [ "$total" -ge 0 ] || fail "the total score is negative: $total"
   [ "$diamonds" -ge "$sc_diamonds" ] || fail "the diamonds dropped from $sc_diamonds to $diamonds"
   # A claim moves the date; the level rising on the same date is a second payment for it (it
-  # may fall back to the first day when a day was missed).
-  if [ -n "$sc_gift_day" ] && [ "$gift_day" = "$sc_gift_day" ] && [ "$gift_level" -gt "$sc_gift_level" ]; then
+  # may fall back to the first day when a day was missed). At most one a day, unless the clock
+  # went back.
+  if [ "${sc_clock_back:-0}" = 0 ] && [ -n "$sc_gift_day" ] && [ "$gift_day" = "$sc_gift_day" ] &&
+     [ "$gift_level" -gt "$sc_gift_level" ]; then
     fail "the daily gift was paid twice on $gift_day (gift level $sc_gift_level then $gift_level)"
   fi
   local key
@@ -51,5 +57,6 @@ store_check() {
     done
   fi
   sc_level=$level sc_best=$best sc_diamonds=$diamonds sc_gift_day=$gift_day sc_gift_level=$gift_level
+  sc_clock_back=0
   sc_owned=$(grep -oE '^(ITEM|RoleMoney|PlatformMoney)[0-9]+	1$' "$out" | cut -f1 | tr '\n' ' ' || true)
 }

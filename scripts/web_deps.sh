@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   emscripten node-acorn
-  chromium
+  chromium firefox-esr xvfb
   nodejs npm
   python3-fonttools python3-brotli
   fonts-noto-cjk

@@ -39,11 +39,14 @@ work="$cache_root/work-$key"
 # An interrupted build goes on from the last library it finished.
 mkdir -p "$work/src" "$prefix"
 echo "web libs: building $versions into $prefix" >&2
+log() { "$@" >>"$work/build.log" 2>&1 || { tail -40 "$work/build.log" >&2; exit 1; }; }
 cd "$work/src"
 if [[ ! -f $work/.sources ]]; then
   rm -rf "$work/src"/*
-  apt-get source --download-only -q "${SOURCES[@]}" >&2
-  for dsc in *.dsc; do dpkg-source --no-check -x "$dsc" >&2; done
+  # Their chatter (NOTICE lines, one extraction report per package) goes to the build's log;
+  # a failure shows its end.
+  log apt-get source --download-only -q "${SOURCES[@]}"
+  for dsc in *.dsc; do log dpkg-source --no-check -x "$dsc"; done
   touch "$work/.sources"
 fi
 
@@ -54,7 +57,6 @@ step() {
   echo "web libs: $1 ($(($(date +%s) - started)) s)" >&2
 }
 finished() { touch "$work/.step-$1"; }
-log() { "$@" >>"$work/build.log" 2>&1 || { tail -40 "$work/build.log" >&2; exit 1; }; }
 
 export CFLAGS="$CFLAGS_WEB" CXXFLAGS="$CFLAGS_WEB"
 export PKG_CONFIG_PATH="$prefix/lib/pkgconfig" PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig"

@@ -1,8 +1,6 @@
 // skyhop-sim: the game without a window: bots play it (play), the player's store can be read
 // and edited (prefs), and the bare engine loop runs for a number of frames (--frames).
-#include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/number_text.h"
 #include "engine/core/program_log.h"
 #include "engine/core/time.h"
 #include "engine/platform/application.h"
@@ -30,8 +29,10 @@ void Usage() {
         "usage: skyhop-sim [--frames N] [--seed S] [--demo]\n"
         "       skyhop-sim prefs list | get KEY | set KEY VALUE | keys [--data-dir D]\n"
         "       skyhop-sim play --level N --bot perfect|sloppy|idle --seed S [--runs K]\n"
-        "                       [--data-dir D] [--json] [--ads fill=0.8,load=2s] [--record TAPE]\n"
-        "       skyhop-sim replay TAPE [--json]\n"
+        "                       [--data-dir D] [--clock ISO-DATE-TIME] [--json]\n"
+        "                       [--ads fill=0.8,load=2s] [--record TAPE]\n"
+        "       skyhop-sim replay TAPE [--json] [--verify]\n"
+        "       skyhop-sim verify TAPE [--json]   replays a submitted run and checks its line\n"
         "       skyhop-sim session [--data-dir D] [--clock ISO-DATE-TIME] --do \"STEPS\" [--seed "
         "S]\n"
         "                          [--ads ...]  steps: press SCREEN.HANDLER; tap-item ID; wait S;\n"
@@ -44,12 +45,6 @@ void Usage() {
         "  --verbose   print every log line; otherwise warnings and errors only, the rest\n"
         "              going to skyhop-sim.log in the data folder (--data-dir; runs that\n"
         "              keep nothing on disk keep no log file either)\n");
-}
-
-bool ParseNumber(const char* text, long& out) {
-    const char* end = text + std::strlen(text);
-    auto [ptr, ec] = std::from_chars(text, end, out);
-    return ec == std::errc{} && ptr == end && out >= 0;
 }
 
 // The folder named by "--data-dir D", or empty.
@@ -86,13 +81,14 @@ int main(int argc, char** argv) {
     if (command == "balance")
         return RunBalanceCommand(rest, SKYHOP_ASSET_DIR, std::cout, std::cerr);
     if (command == "replay") return RunReplayCommand(rest, SKYHOP_ASSET_DIR, std::cout, std::cerr);
+    if (command == "verify") return RunVerifyCommand(rest, SKYHOP_ASSET_DIR, std::cout, std::cerr);
     long frames = 600;
     long seed = 0;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if ((arg == "--frames" || arg == "--seed") && i + 1 < args.size()) {
             long& target = arg == "--frames" ? frames : seed;
-            if (!ParseNumber(args[++i].c_str(), target)) {
+            if (!eng::ParseWhole(args[++i], target) || target < 0) {
                 std::fprintf(stderr, "skyhop-sim: %s wants a whole number, got \"%s\"\n",
                              arg.data(), args[i].c_str());
                 return 2;

@@ -4,8 +4,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "app/window/screen_opener.h"
+#include "app/web/page_sim.h"
+#include "app/web/page_tapes.h"
 #include "engine/audio/sdl/sdl_audio_service.h"
 #include "engine/core/log.h"
 #include "engine/core/number_text.h"
@@ -18,8 +20,6 @@
 #include "engine/prefs/flushing_pref_store.h"
 #include "engine/prefs/sqlite_pref_store.h"
 #include "engine/resources/resources.h"
-#include "engine/scene/node.h"
-#include "engine/scene/scene.h"
 #include "game/i18n/store_notice.h"
 #include "game/scene/game_boot.h"
 
@@ -28,23 +28,24 @@ namespace {
 // The page passes "?args=--level 3 --lang 2 --open UISevenDayLogin" through as arguments: the
 // window program's start options, for screenshots and trying a screen by hand.
 struct StartOptions {
-    int level = 0;
-    int language = -1;
+    GameBoot::StartOptions store;
     std::string openScreen;
 };
 
-StartOptions ReadStartOptions(int argc, char** argv) {
+StartOptions ReadStartOptions(const std::vector<std::string>& argv) {
     StartOptions start;
-    for (int i = 1; i < argc; ++i) {
+    const auto argc = static_cast<int>(argv.size());
+    for (int i = 0; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
         int value = 0;
-        if (arg == "--level" && hasValue && eng::ParseWhole(argv[i + 1], value) && value >= 1) {
-            start.level = value;
+        if (arg == "--level" && hasValue && eng::ParseWhole(argv[i + 1].c_str(), value) &&
+            value >= 1) {
+            start.store.level = value;
             ++i;
-        } else if (arg == "--lang" && hasValue && eng::ParseWhole(argv[i + 1], value) &&
+        } else if (arg == "--lang" && hasValue && eng::ParseWhole(argv[i + 1].c_str(), value) &&
                    value >= 0 && value <= 4) {
-            start.language = value;
+            start.store.language = value;
             ++i;
         } else if (arg == "--open" && hasValue) {
             start.openScreen = argv[++i];
@@ -61,7 +62,16 @@ StartOptions ReadStartOptions(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const StartOptions start = ReadStartOptions(argc, argv);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && args[0] == "--sim") {
+        EnableSimPage();
+        eng::Log::Info("skyhop: the page plays skyhop_sim() only (?sim)");
+        return 0;
+    }
+    // Kept for the page's lifetime, as the application is.
+    auto* tapes = new PageTapes;
+    tapes->TakeArguments(args);
+    const StartOptions start = ReadStartOptions(args);
     std::string error;
     std::unique_ptr<eng::SdlBackend> backend = eng::SdlBackend::Create({}, error);
     if (!backend) {
@@ -71,9 +81,10 @@ int main(int argc, char** argv) {
 
     eng::AppOptions options;
     options.assetRoot = "/assets";
-    if (const std::filesystem::path saves = eng::web::SaveFolder(); !saves.empty()) {
+    if (const std::filesystem::path saves = eng::web::SaveFolder();
+        !saves.empty() && !tapes->replaying()) {
         std::unique_ptr<eng::SqlitePrefStore> store =
-            eng::SqlitePrefStore::Open(saves / "prefs.db");
+            eng::SqlitePrefStore::Open(saves / "prefs.db", eng::SqlitePrefStore::Journal::Rollback);
         if (store && !store->InMemory())
             options.prefs =
                 std::make_unique<eng::FlushingPrefStore>(std::move(store), &eng::web::RequestFlush);
@@ -82,27 +93,26 @@ int main(int argc, char** argv) {
     }
     options.audio = std::make_unique<eng::SdlAudioService>();
     options.host = std::make_unique<eng::WebHost>();
+    std::unique_ptr<eng::Backend> loopBackend = std::move(backend);
+    if (tapes->active()) loopBackend = tapes->Prepare(options, std::move(loopBackend));
 
     // Kept for the page's lifetime: the main loop outlives main().
-    auto* app = new eng::Application(std::move(options), std::move(backend));
+    auto* app = new eng::Application(std::move(options), std::move(loopBackend));
     app->services().resources->SetTextureDecoder(&eng::PngCodec::LoadTextureFile);
-    eng::Services& svc = app->services();
-    if (start.level > 0 && svc.prefs) svc.prefs->SetInt("ENDLESS_LEVEL", start.level);
-    if (start.language >= 0 && svc.prefs) {
-        svc.prefs->SetInt("LanguageType", start.language);
-        svc.prefs->SetInt("LanguageInit", 1);
-    }
     auto* boot = new GameBoot(*app);
+    boot->ApplyStart(start.store);
+    if (tapes->active()) tapes->BeforeGame(*app);
     if (!boot->LoadGameScene()) {
         eng::Log::Error("skyhop: the game scene could not be made (see the log above)");
         return 1;
     }
     // The page tells a browser that keeps no saves at all; this tells a store that failed.
-    if (svc.prefs) StoreNotice::ShowOver(*svc.scene);
-    if (!start.openScreen.empty()) {
-        eng::Node* n = svc.scene->CreateNode("ScreenOpener");
-        svc.scene->DontDestroyOnLoad(n);
-        n->AddComponent<ScreenOpener>()->screen = start.openScreen;
-    }
-    eng::web::RunMainLoop(*app);
+    if (app->services().prefs) StoreNotice::ShowOver(*app->services().scene);
+    if (!start.openScreen.empty() && tapes->active())
+        eng::Log::Warning(
+            "skyhop: --open presses for the player; ignored while a tape records or plays");
+    else if (!start.openScreen.empty())
+        boot->OpenScreen(start.openScreen);
+    if (tapes->active()) tapes->AfterGame(*app);
+    eng::web::RunMainLoop(*app, tapes->Hooks());
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/check.h"
+
 namespace eng {
 
 struct PoolId {
@@ -56,8 +58,12 @@ public:
         mSlots[index].state = State::Free;
         mFree.push_back(index);
     }
+    // Retire and Recycle at once. Releasing an index that is not held (twice, or never handed
+    // out) is a failed check and changes nothing.
     void Release(std::uint32_t index) {
-        if (!Held(index)) return;
+        if (!SKY_CHECK(Held(index), "IdPool: released an index that is not held",
+                       "release each id once, while it is live (test Held or Live first)"))
+            return;
         Retire(index);
         Recycle(index);
     }

@@ -43,12 +43,6 @@ std::from_chars_result ParseDouble(const char* first, const char* last, double& 
 #endif
 }
 
-bool ParseWhole(std::string_view text, int& value) {
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc{} && ptr == end;
-}
-
 bool ParseWhole(std::string_view text, double& value) {
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = ParseDouble(text.data(), end, value);

@@ -11,6 +11,8 @@
 
 #include "engine/core/log.h"
 #include "engine/core/number_text.h"
+#include "engine/core/portable_math.h"
+#include "engine/core/random.h"
 #include "engine/core/services.h"
 #include "engine/core/time.h"
 
@@ -26,9 +28,7 @@ std::string_view Trim(std::string_view s) {
 
 std::optional<double> ParseNumber(std::string_view s) {
     double value = 0;
-    const auto [end, ec] = ParseDouble(s.data(), s.data() + s.size(), value);
-    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value))
-        return std::nullopt;
+    if (!ParseWhole(s, value) || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 
@@ -187,8 +187,7 @@ SimulatedHostOptionsParse ParseSimulatedHostOptions(std::string_view text,
                 ok = false;
         } else if (key == "seed") {
             std::uint32_t seed = 0;
-            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seed);
-            if ((ok = ok && ec == std::errc() && end == value.data() + value.size())) o.seed = seed;
+            if ((ok = ok && ParseWhole(value, seed))) o.seed = seed;
         } else if (key == "node") {
             if (ok) o.callbackNode = std::string(value);
         } else {
@@ -291,8 +290,8 @@ glm::vec2 SimulatedHost::ShakeOffset(float amplitude) const {
     if (!vibrating()) return {0.0f, 0.0f};
     // Two incommensurate rates, so the picture jitters instead of tracing a circle.
     const double t = mNow * 60.0;
-    return {amplitude * static_cast<float>(std::sin(t * 2.1)),
-            amplitude * static_cast<float>(std::cos(t * 2.9))};
+    return {amplitude * static_cast<float>(pm::Sin(t * 2.1)),
+            amplitude * static_cast<float>(pm::Cos(t * 2.9))};
 }
 
 std::string SimulatedHost::OverlayCaption() const {
@@ -431,9 +430,7 @@ HostResult SimulatedHost::Handle(std::string_view m, std::span<const HostArg> ar
     return {};
 }
 
-bool SimulatedHost::Roll(float chance) {
-    return std::uniform_real_distribution<float>(0.0f, 1.0f)(mRandom) < chance;
-}
+bool SimulatedHost::Roll(float chance) { return UnitFloat(mRandom) < chance; }
 
 void SimulatedHost::Load(AdKind kind) {
     AdSlot& ad = mAds[Index(kind)];

@@ -56,7 +56,23 @@ Material Read(const Json& desc, std::string_view what) {
     return m;
 }
 
+struct SharedMaterials {
+    std::mutex mutex;
+    std::map<std::string, std::shared_ptr<Material>, std::less<>> cache;
+};
+
+SharedMaterials& Shared() {
+    static SharedMaterials shared;
+    return shared;
+}
+
 }  // namespace
+
+void ForgetMaterialsFromJson() {
+    SharedMaterials& shared = Shared();
+    std::lock_guard lock(shared.mutex);
+    shared.cache.clear();
+}
 
 std::shared_ptr<Material> MaterialFromJson(const Json& desc, std::string_view what) {
     if (!desc.is_object()) {
@@ -66,8 +82,7 @@ std::shared_ptr<Material> MaterialFromJson(const Json& desc, std::string_view wh
                          desc.dump(), "; no material"));
         return nullptr;
     }
-    static std::mutex mutex;
-    static std::map<std::string, std::shared_ptr<Material>, std::less<>> cache;
+    auto& [mutex, cache] = Shared();
     const std::string key = mesh_json::Canonical(desc).dump();
     {
         std::lock_guard lock(mutex);

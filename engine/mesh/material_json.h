@@ -24,5 +24,7 @@ namespace eng {
 // renderer's own copy (MeshRenderer::material()), never the shared one. Bad values are
 // logged naming `what` and keep their defaults; null (logged) when not an object.
 std::shared_ptr<Material> MaterialFromJson(const Json& desc, std::string_view what);
+// Drops the shared ones; ForgetSharedMaterials (mesh_registration.h) is the call to make.
+void ForgetMaterialsFromJson();
 
 }  // namespace eng

@@ -67,6 +67,11 @@ public:
         return made;
     }
 
+    void Clear() {
+        std::lock_guard lock(mMutex);
+        mSlots.clear();
+    }
+
 private:
     struct Slot {
         std::size_t hash;
@@ -88,6 +93,11 @@ Memo<Material>& Materials() {
 }
 
 }  // namespace
+
+void ForgetSharedMaterials() {
+    Materials().Clear();
+    ForgetMaterialsFromJson();
+}
 
 template <>
 struct FieldCodec<Description> {

@@ -9,4 +9,9 @@ namespace eng {
 
 void RegisterMeshTypes();
 
+// Forgets the materials templates and descriptions share, so the next lookup makes fresh ones:
+// gameplay tweens the colours of shared materials, which would otherwise outlive a relaunch.
+// Renderers keep the ones they hold. Meshes are kept: nothing changes them after they are made.
+void ForgetSharedMaterials();
+
 }  // namespace eng

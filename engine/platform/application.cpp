@@ -82,6 +82,10 @@ Application::Application(AppOptions options, std::unique_ptr<Backend> backend)
     mServices.hostReceivers = &o.receivers;
     mServices.eventSystem = &o.eventSystem;
     mServices.screen = &o.screen;
+    // Two at once would leave the first's components reaching the second's services.
+    SKY_CHECK(svc().scene == nullptr,
+              "Application: made while another Application's services are live; it replaces them",
+              "destroy the first Application before making the next");
     svc() = mServices;
     Log::Info(Cat("Application: ", mBackend->name(), " backend, seed ", mSeed, ", assets ",
                   o.resources.root().string()));
@@ -92,7 +96,8 @@ Application::~Application() {
     mOwned->scene.Reload();
     mOwned->scene.FlushDestroyed();
     mOwned->prefs->Save();
-    svc() = Services{};
+    // Only our own: a second Application (a failed check) may have replaced them.
+    if (svc().scene == &mOwned->scene) svc() = Services{};
 }
 
 bool Application::Frame() {

@@ -10,6 +10,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/outline.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
@@ -70,6 +71,7 @@ void RegisterEngineTypes() {
     r.Register<Canvas>("Canvas")
         .Field("referenceResolution", &Canvas::referenceResolution)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .Field("expand", &Canvas::expand)
         .Field("referencePixelsPerUnit", &Canvas::referencePixelsPerUnit)
         .Field("sortingOrder", &Canvas::sortingOrder);
     r.Register<RectTransform>("RectTransform")
@@ -100,6 +102,7 @@ void RegisterEngineTypes() {
         .Field("bestFit", &Text::bestFit)
         .Field("bestFitMinSize", &Text::bestFitMinSize)
         .Field("bestFitMaxSize", &Text::bestFitMaxSize);
+    r.Register<RectMask>("RectMask");
     r.Register<Outline>("Outline")
         .Field("effectColor", &Outline::effectColor)
         .Field("effectDistance", &Outline::effectDistance)

@@ -159,8 +159,10 @@ std::filesystem::path SqlitePrefStore::DefaultPath(std::string_view dataDirOverr
     return "prefs.db";
 }
 
-std::unique_ptr<SqlitePrefStore> SqlitePrefStore::Open(const std::filesystem::path& file) {
+std::unique_ptr<SqlitePrefStore> SqlitePrefStore::Open(const std::filesystem::path& file,
+                                                       Journal journal) {
     std::unique_ptr<SqlitePrefStore> store(new SqlitePrefStore());
+    store->mJournal = journal;
     std::string reason;
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
@@ -282,11 +284,16 @@ SqlitePrefStore::OpenResult SqlitePrefStore::Connect(const std::filesystem::path
     // Checked before anything writes to the file (WAL rewrites the header), so a bad one is
     // moved aside untouched.
     std::string row;
-    if (!query("PRAGMA quick_check", row)) return failure(false);
+    // The check reads the schema first, and a header SQLite cannot read (a garbled schema
+    // format number) fails it as a plain error, "unsupported file format": a damaged file too.
+    // The full check, not the quick one: only it compares the key index with the rows, and a
+    // damaged index fails every lookup and every save while the rows read fine. The store is a
+    // few pages, so it costs well under a millisecond.
+    if (!query("PRAGMA integrity_check", row)) return failure(true);
     if (row != "ok") {
         // The report can run to a line per damaged page: keep the log line short.
         for (char& c : row) c = c == '\n' ? ' ' : c;
-        reason = Cat("quick_check: ", row.substr(0, 160));
+        reason = Cat("integrity_check: ", row.substr(0, 160));
         return OpenResult::Corrupt;
     }
     if (!query(kSchema, row)) return failure(true);
@@ -320,8 +327,11 @@ SqlitePrefStore::OpenResult SqlitePrefStore::Connect(const std::filesystem::path
             return failure(true);
         }
     }
-    if (!query("PRAGMA journal_mode=WAL", row)) return failure(false);
-    if (row != "wal" && row != "memory") {
+    const bool wal = mJournal == Journal::Wal;
+    if (!query(wal ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE", row)) {
+        return failure(false);
+    }
+    if (wal && row != "wal" && row != "memory") {
         // Still durable with a rollback journal, only slower.
         Log::Warning(Cat("prefs: ", file.string(), " cannot use WAL (journal mode ", row, ")"));
     }

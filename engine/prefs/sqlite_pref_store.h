@@ -27,7 +27,11 @@ public:
     // on the player's data, but nothing it saves outlasts it. Every row carries a checksum of
     // its value; rows whose value no longer matches it are named in an error line at open.
     // Null only when SQLite cannot even make an in-memory database.
-    static std::unique_ptr<SqlitePrefStore> Open(const std::filesystem::path& file);
+    // `Journal::Rollback` is for file systems with no shared memory (the browser's), where
+    // WAL cannot work: they get the rollback journal at once, with no warning.
+    enum class Journal { Wal, Rollback };
+    static std::unique_ptr<SqlitePrefStore> Open(const std::filesystem::path& file,
+                                                 Journal journal = Journal::Wal);
 
     // Where the store lives: `<dataDirOverride>/prefs.db` when the override (--data-dir) is
     // not empty, else $XDG_DATA_HOME/skyhop/prefs.db (if absolute), else
@@ -108,6 +112,7 @@ private:
     std::filesystem::path mFile;
     std::string mLastError;
     bool mInMemory = false;
+    Journal mJournal = Journal::Wal;
     bool mInTransaction = false;
     // The open transaction (or the disk) lost writes that now live only in mPending.
     bool mReplay = false;

@@ -1,7 +1,7 @@
 #pragma once
 // Scene-wide drawing settings: fog and ambient light. One per running game, reached through
 // RenderSettings::current(); the scene loader fills it from the scene file's "renderSettings"
-// block and gameplay changes the fog at run time. Tests call current().Reset().
+// block and gameplay changes the fog at run time. eng::ResetProcessState resets it.
 #include <nlohmann/json_fwd.hpp>
 #include <string_view>
 

@@ -233,6 +233,14 @@ public:
             };
             return *this;
         }
+        // A field templates may still set that the type no longer keeps: read without a
+        // warning and dropped.
+        Builder& Ignored(std::string name) {
+            mInfo.fields[std::move(name)] = [](Component&, const Json&, TemplateContext&) {
+                return true;
+            };
+            return *this;
+        }
         // Takes every field of an already registered base type.
         Builder& Inherit(std::string_view baseName);
 

@@ -5,7 +5,9 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <system_error>
 
 #include "engine/core/log.h"
@@ -62,33 +64,81 @@ std::filesystem::path FontLibrary::BuiltFontDir() {
 #endif
 }
 
-int FontLibrary::Load(const std::filesystem::path& file) {
+namespace {
+
+std::uint32_t BigEndian(const unsigned char* p, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = (v << 8) | p[i];
+    return v;
+}
+
+std::string TagText(std::uint32_t tag) {
+    std::string t(4, ' ');
+    for (int i = 0; i < 4; ++i) {
+        const char c = static_cast<char>((tag >> (24 - 8 * i)) & 0xFF);
+        t[static_cast<std::size_t>(i)] = c >= 0x20 && c < 0x7F ? c : '?';
+    }
+    return t;
+}
+
+// FreeType opens a file cut short as long as its table directory is whole: it drops the tables
+// past the end and every glyph then comes out empty. So the directory of the first face is held
+// against the file's size. Empty when it fits or the file is not an sfnt (FreeType judges it).
+std::string CutShort(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
     std::error_code ec;
-    std::filesystem::path path = file.is_absolute() ? file : mFontDir / file;
-    // Fonts the system lacks (the CJK cut, all of them in a browser) come with the build.
-    if (!file.is_absolute() && !mFallbackDir.empty() &&
-        !std::filesystem::is_regular_file(path, ec) &&
-        std::filesystem::is_regular_file(mFallbackDir / file, ec))
-        path = mFallbackDir / file;
-    const std::filesystem::path key = std::filesystem::weakly_canonical(path, ec);
-    const std::filesystem::path& id = ec ? path : key;
-    for (int i = 0; i < fontCount(); ++i) {
-        if (mFonts[i]->path == id) return i;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!in || ec) return {};
+    auto read = [&in](std::uintmax_t at, unsigned char* out, std::streamsize n) {
+        in.seekg(static_cast<std::streamoff>(at));
+        return static_cast<bool>(in.read(reinterpret_cast<char*>(out), n));
+    };
+    unsigned char head[12];
+    if (!read(0, head, sizeof head)) return {};
+    std::uintmax_t start = 0;
+    if (BigEndian(head, 4) == 0x74746366) {  // 'ttcf': a collection; face 0's directory
+        unsigned char first[4];
+        if (!read(12, first, 4)) return Cat("holds no face (", size, " bytes)");
+        start = BigEndian(first, 4);
+        if (start + 12 > size || !read(start, head, sizeof head))
+            return Cat("is cut short: its first face starts past its ", size, " bytes");
     }
-    if (!mFreeType) return -1;
+    const std::uint32_t version = BigEndian(head, 4);
+    if (version != 0x00010000 && version != 0x74727565 && version != 0x4F54544F) return {};
+    const std::uint32_t tables = BigEndian(head + 4, 2);
+    std::vector<unsigned char> records(static_cast<std::size_t>(tables) * 16);
+    if (!records.empty() &&
+        !read(start + 12, records.data(), static_cast<std::streamsize>(records.size())))
+        return Cat("is cut short inside its table directory (", size, " bytes)");
+    for (std::uint32_t i = 0; i < tables; ++i) {
+        const unsigned char* r = &records[static_cast<std::size_t>(i) * 16];
+        const std::uintmax_t end = std::uintmax_t{BigEndian(r + 8, 4)} + BigEndian(r + 12, 4);
+        if (end > size) {
+            return Cat("is cut short: table '", TagText(BigEndian(r, 4)), "' ends at byte ", end,
+                       " of a file of ", size);
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+std::unique_ptr<FontLibrary::Font> FontLibrary::Open(const std::filesystem::path& path,
+                                                     std::string& why) const {
+    std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
-        Log::Warning(Cat("text: font file ", path.string(),
-                         " not found; skipped (install fonts-noto-core or set SKYHOP_FONT_DIR)"));
-        return -1;
+        why = "not found (install fonts-noto-core or set SKYHOP_FONT_DIR)";
+        return nullptr;
     }
+    why = CutShort(path);
+    if (!why.empty()) return nullptr;
     auto font = std::make_unique<Font>();
-    font->path = id;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(path, ec);
+    font->path = ec ? path : canonical;
     if (FT_New_Face(mFreeType, path.c_str(), 0, &font->face) != 0 || !font->face->charmap ||
         !FT_IS_SCALABLE(font->face)) {
-        Log::Warning(Cat("text: ", path.string(),
-                         " is not a scalable font with a character map;"
-                         " skipped"));
-        return -1;
+        why = "is not a scalable font with a character map";
+        return nullptr;
     }
     hb_blob_t* blob = hb_blob_create_from_file(path.c_str());
     hb_face_t* face = hb_face_create(blob, 0);
@@ -99,8 +149,46 @@ int FontLibrary::Load(const std::filesystem::path& file) {
     const float em = static_cast<float>(font->face->units_per_EM);
     font->metrics.ascender = static_cast<float>(font->face->ascender) / em;
     font->metrics.descender = -static_cast<float>(font->face->descender) / em;
-    mFonts.push_back(std::move(font));
-    return fontCount() - 1;
+    return font;
+}
+
+int FontLibrary::Load(const std::filesystem::path& file) {
+    std::error_code ec;
+    const std::filesystem::path path = file.is_absolute() ? file : mFontDir / file;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(path, ec);
+    const std::filesystem::path asked = ec ? path : canonical;
+    if (const auto it = mAsked.find(asked); it != mAsked.end()) return it->second;
+    if (!mFreeType) return -1;
+
+    std::string why;
+    std::unique_ptr<Font> font = Open(path, why);
+    // Fonts the system lacks or has damaged (the CJK cut, all of them in a browser) come with
+    // the build.
+    const std::filesystem::path built =
+        mFallbackDir.empty() ? std::filesystem::path() : mFallbackDir / file;
+    if (!font && !file.is_absolute() && !built.empty() && built != path &&
+        std::filesystem::is_regular_file(built, ec)) {
+        if (std::filesystem::is_regular_file(path, ec)) {
+            Log::Warning(Cat("text: font ", path.string(), " ", why, "; using the build's copy ",
+                             built.string()));
+        }
+        font = Open(built, why);
+        if (!font) why = Cat("(the build's copy ", built.string(), ") ", why);
+    }
+    int index = -1;
+    if (!font) {
+        Log::Warning(Cat("text: font ", path.string(), " ", why, "; skipped"));
+    } else {
+        for (int i = 0; i < fontCount() && index < 0; ++i) {
+            if (mFonts[i]->path == font->path) index = i;
+        }
+        if (index < 0) {
+            mFonts.push_back(std::move(font));
+            index = fontCount() - 1;
+        }
+    }
+    mAsked.emplace(asked, index);
+    return index;
 }
 
 FontChain FontLibrary::LoadChain(std::span<const std::string> files) {

@@ -1,9 +1,11 @@
 #pragma once
 // Fonts by file (FreeType for glyphs, HarfBuzz for shaping) and the fallback chains the layout
 // walks: a code point is drawn with the first font of the chain that has it.
-// Missing font files are logged and skipped; with no font at all the layout draws nothing.
+// Missing or damaged font files are logged and skipped; with no font at all the layout draws
+// nothing.
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -42,8 +44,9 @@ public:
 
     const std::filesystem::path& fontDir() const { return mFontDir; }
 
-    // Loads a font file once (later calls return the same index); -1 when it is missing or
-    // not a font (logged as a warning).
+    // Loads a font file once (later calls return the same index); -1 when it is missing, cut
+    // short or not a font (logged once, as a warning, naming the file). A file of the default
+    // folder that does not load is taken from the build's fonts when they have it.
     int Load(const std::filesystem::path& file);
     // The fonts of `files` that load, in order; the others are logged and skipped.
     FontChain LoadChain(std::span<const std::string> files);
@@ -70,9 +73,13 @@ private:
 
     std::filesystem::path mFontDir;
 
+    std::unique_ptr<Font> Open(const std::filesystem::path& path, std::string& why) const;
+
     std::filesystem::path mFallbackDir;
     FT_LibraryRec_* mFreeType = nullptr;
     std::vector<std::unique_ptr<Font>> mFonts;
+    // Every path asked for, with what it gave: a font that failed is not read or logged again.
+    std::map<std::filesystem::path, int> mAsked;
     FontChain mDefault[2];
     bool mDefaultLoaded[2] = {false, false};
 };

@@ -3,7 +3,9 @@
 // positions below it are in reference units; the canvas maps them to screen pixels.
 // Scale: the log-average of width and height ratios to the reference resolution, blended by
 // matchWidthOrHeight (0 = match width, 1 = match height, 0.5 = both), so a 9:16 screen of any
-// size shows the reference layout exactly and other shapes split the difference.
+// size shows the reference layout exactly and other shapes split the difference. With
+// `expand`, the smaller of the two ratios instead: the whole reference rect always fits, and
+// a taller or wider screen gets more room than it (a tall phone: more height; a tablet: width).
 // The first Canvas awoken becomes svc().canvas, the main one. The EventSystem hit-tests
 // canvases on root nodes only.
 #include <glm/vec2.hpp>
@@ -18,6 +20,7 @@ public:
     // Editor-set; a non-positive reference resolution falls back to 720x1280 (logged once).
     glm::vec2 referenceResolution{720.0f, 1280.0f};
     float matchWidthOrHeight = 0.5f;
+    bool expand = false;  // editor-set; true ignores matchWidthOrHeight
     // Sprite pixels per unit that map to one reference unit (SetNativeSize).
     float referencePixelsPerUnit = 100.0f;
     // Canvases with a higher order are drawn and hit on top.

@@ -1,6 +1,5 @@
 #include "game/data/prefs_command.h"
 
-#include <charconv>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/clock.h"
+#include "engine/core/number_text.h"
 #include "engine/prefs/memory_pref_store.h"
 #include "engine/prefs/sqlite_pref_store.h"
 #include "game/data/local_records.h"
@@ -21,14 +21,6 @@ constexpr const char* kUsage =
 // The store cannot list its keys, so composed keys are probed over this id range: the
 // catalogs use 101.. for roles and 201.. for platform skins.
 constexpr int kMaxProbedId = 999;
-
-std::optional<int> ParseInt(const std::string& text) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc{} || ptr != end || text.empty()) return std::nullopt;
-    return value;
-}
 
 // What is stored under key, whichever kind it is.
 std::optional<std::string> Stored(eng::PrefStore& store, const std::string& key) {
@@ -166,7 +158,8 @@ int Set(eng::PrefStore& store, const std::string& key, const std::string& value,
         return 2;
     }
     if (info->kind == PrefKind::Int) {
-        const auto number = ParseInt(value);
+        std::optional<int> number;
+        if (int parsed = 0; eng::ParseWhole(value, parsed)) number = parsed;
         if (!number) {
             err << "skyhop-sim prefs: \"" << key << "\" holds a 32-bit integer, not \"" << value
                 << "\"; nothing written\n";

@@ -114,7 +114,6 @@ public:
 
     // ---------------------------------------------------------------- scene references
     eng::NodeRef mMainCamera;       // carries an eng::Camera
-    eng::NodeRef mUICamera;         // unused by a screen-space canvas; kept for templates
     eng::NodeRef mUIRoot;           // the UI canvas root (pickup icons fly under it)
     eng::NodeRef mClockUI;          // where the combo icon flies to
     eng::NodeRef mClockRoot;        // the combo / auto-jump gauge group

@@ -148,8 +148,10 @@ void GameManager::ClearPickupObject() {
             if (eng::Node* child = root->child(i); child && child->CompareTag("pickup"))
                 bus.SendListening(EventEnum::PickUpEffect);
     }
-    // The parked effects stay for the next run: making them again would allocate in play, and
-    // there are only as many as were ever in flight at once.
+    // The effect pool is kept, not cleaned: a parked effect comes back as a new one would (its
+    // particles cleared when parked, reseeded when it plays, placed afresh) and draws nothing
+    // from the game's random source, so no frame and no run differs. Cleaning would only make
+    // them again in play; the pool holds no more than were ever in flight at once.
     SetActive(effectSpeedLine, false);
     ShowOrHideBuffEffect(BuffType::SpeedUp, false);
     ShowOrHideBuffEffect(BuffType::Slow, false);

@@ -48,7 +48,7 @@ void RegisterGameplayTypes() {
         .Field("numberOfPlatformToSpawnedAtStart", &GameManager::numberOfPlatformToSpawnedAtStart)
         .Field("playerAnimEase", &GameManager::playerAnimEase)
         .Field("mMainCamera", &GameManager::mMainCamera)
-        .Field("mUICamera", &GameManager::mUICamera)
+        .Ignored("mUICamera")
         .Field("mUIRoot", &GameManager::mUIRoot)
         .Field("mClockUI", &GameManager::mClockUI)
         .Field("mClockRoot", &GameManager::mClockRoot)

@@ -1,9 +1,9 @@
 #include "game/host/ssp_manager.h"
 
-#include <charconv>
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/core/number_text.h"
 #include "engine/core/services.h"
 #include "engine/host/host_channel.h"
 #include "engine/host/host_receivers.h"
@@ -25,10 +25,7 @@ constexpr const char* kNoPlatform = "ShowInterstitial 没有获取到平台参�
 std::optional<std::int32_t> ParseCount(const SSPManager::Arg& arg, const char* callback) {
     if (arg && !arg->empty()) {
         std::int32_t value = 0;
-        const char* first = arg->data();
-        const char* last = first + arg->size();
-        const auto [end, ec] = std::from_chars(first, last, value);
-        if (ec == std::errc() && end == last) return value;
+        if (eng::ParseWhole(*arg, value)) return value;
     }
     eng::Log::Warning(eng::Cat(callback, ": activity count ",
                                arg ? "\"" + *arg + "\"" : std::string("(none)"),

@@ -10,10 +10,16 @@ struct Entry {
     std::string_view key;
     int* whole;
     float* real;
+    double tuned = 0.0;  // what Restore puts back: the built-in value, or the last Set
 };
 
-const std::vector<Entry>& Entries() {
-    static const std::vector<Entry> entries = {
+std::vector<Entry> TakeBuiltIn(std::vector<Entry> entries) {
+    for (Entry& e : entries) e.tuned = e.whole ? *e.whole : *e.real;
+    return entries;
+}
+
+std::vector<Entry>& Entries() {
+    static std::vector<Entry> entries = TakeBuiltIn({
         Entry{"SlowDownItemLevel", &GlobalForm::SlowDownItemLevel, nullptr},
         Entry{"SpeedUpItemLevel", &GlobalForm::SpeedUpItemLevel, nullptr},
         Entry{"BigSizeItemLevel", &GlobalForm::BigSizeItemLevel, nullptr},
@@ -77,9 +83,12 @@ const std::vector<Entry>& Entries() {
         Entry{"Big_Size_Item_Parm_2", nullptr, &GlobalForm::Big_Size_Item_Parm_2},
         Entry{"Revive_Times_Max", nullptr, &GlobalForm::Revive_Times_Max},
         Entry{"Revive_Platform_Array_Number", nullptr, &GlobalForm::Revive_Platform_Array_Number},
-    };
+    });
     return entries;
 }
+
+// Before main, while every constant still holds its built-in value.
+[[maybe_unused]] const bool kBuiltInTaken = !Entries().empty();
 
 }  // namespace
 
@@ -88,7 +97,7 @@ bool GlobalForm::Set(std::string_view key, double value, std::string* error) {
         if (error) *error = std::move(why);
         return false;
     };
-    for (const Entry& e : Entries()) {
+    for (Entry& e : Entries()) {
         if (e.key != key) continue;
         if (!std::isfinite(value))
             return fail("Global." + std::string(key) + " wants a finite number");
@@ -96,13 +105,24 @@ bool GlobalForm::Set(std::string_view key, double value, std::string* error) {
             if (value != std::nearbyint(value) || std::fabs(value) > 1e9)
                 return fail("Global." + std::string(key) + " wants a whole number");
             *e.whole = static_cast<int>(value);
+            e.tuned = *e.whole;
         } else {
             *e.real = static_cast<float>(value);
+            e.tuned = *e.real;
         }
         eng::Log::Info(eng::Cat("GlobalForm: ", key, " set to ", value));
         return true;
     }
     return fail("no tuning constant Global." + std::string(key));
+}
+
+void GlobalForm::Restore() {
+    for (const Entry& e : Entries()) {
+        if (e.whole)
+            *e.whole = static_cast<int>(e.tuned);
+        else
+            *e.real = static_cast<float>(e.tuned);
+    }
 }
 
 std::vector<std::string_view> GlobalForm::Keys() {

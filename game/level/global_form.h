@@ -1,7 +1,8 @@
 #pragma once
 // Tuning constants of the difficulty rules (read by GameHelper, the platforms and spawning).
 // Fixed for the life of the process once a tool has applied its changes (Set, before the game
-// starts). Distances in scene units, speeds in units per second.
+// starts); Restore, from GameBoot::ResetProcessState, undoes any other change. Distances in
+// scene units, speeds in units per second.
 #include <glm/vec3.hpp>
 #include <string>
 #include <string_view>
@@ -87,5 +88,7 @@ public:
     // Changes the constant `key` ("Role_Speed_Max"); false with `error` for an unknown key or a
     // value the constant cannot take (a fraction for a whole number, not finite).
     static bool Set(std::string_view key, double value, std::string* error = nullptr);
+    // Every constant back to its built-in value or, when a tool Set it, to that.
+    static void Restore();
     static std::vector<std::string_view> Keys();
 };

@@ -1,7 +1,6 @@
 #include "game/level/platform.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string_view>
 
 #include "engine/core/log.h"
@@ -42,10 +41,6 @@ float WorldX(const eng::NodeRef& n) { return n ? n->position().x : 0.0f; }
 void SetActive(const eng::NodeRef& n, bool active) {
     if (eng::Node* node = n.get()) node->SetActive(active);
 }
-
-// Thorns in the middle must leave a strip this wide beside them on the pad at its smallest,
-// or nobody can land there.
-constexpr float kThornsLandingStrip = 0.04f;
 
 // Pad skins are templates under this folder, named by the catalog's model.
 constexpr std::string_view kSkinFolder = "Prefab/Platform/";
@@ -155,31 +150,31 @@ void Platform::RecordItems(ItemType type, bool isOther) {
         case ItemType::Non:
             break;
         case ItemType::Resize:
-            ++L::mResizeCount;
+            ++L::Run().mResizeCount;
             break;
         case ItemType::Perfect:
-            ++L::mPerfectCount;
+            ++L::Run().mPerfectCount;
             break;
         case ItemType::Thorns:
-            ++L::mThornsCount;
+            ++L::Run().mThornsCount;
             break;
         case ItemType::Diamond:
-            ++L::mDiamondCount;
+            ++L::Run().mDiamondCount;
             break;
         case ItemType::SpeedUp:
-            ++L::mSpeedCount;
+            ++L::Run().mSpeedCount;
             break;
         case ItemType::Slow:
-            ++L::mSlowCount;
+            ++L::Run().mSlowCount;
             break;
         case ItemType::Shield:
-            ++L::mShieldCount;
+            ++L::Run().mShieldCount;
             break;
         case ItemType::AutoJump:
-            ++L::mJumpCount;
+            ++L::Run().mJumpCount;
             break;
         case ItemType::BigSize:
-            ++L::mBigSizeCount;
+            ++L::Run().mBigSizeCount;
             break;
     }
     RefreshIndex(isOther);
@@ -240,7 +235,7 @@ void Platform::MarkMoving(bool isOther) {
     mIsMoveing = true;
     mItemType = ItemType::Non;
     RefreshIndex(isOther);
-    ++L::mMovePlatformCount;
+    ++L::Run().mMovePlatformCount;
 }
 
 eng::Node* Platform::ItemNode(ItemType type) const {
@@ -281,9 +276,6 @@ void Platform::ShowItems() {
             } else {
                 const float r = eng::Rng().Range(0.0f, 100.0f);
                 x = r < 30.0f ? LocalX(mLeftPos) : r > 70.0f ? LocalX(mRightPos) : LocalX(mMidPos);
-                if (mItemType == ItemType::Thorns && r >= 30.0f && r <= 70.0f &&
-                    !MiddleLeavesRoomBesideThorns())
-                    x = r < 50.0f ? LocalX(mLeftPos) : LocalX(mRightPos);
             }
         }
         mCurrItemGO = item;
@@ -297,17 +289,6 @@ void Platform::ShowItems() {
         shown->SetLocalScale(glm::vec3(1.0f));
         shown->SetActive(true);
     }
-}
-
-bool Platform::MiddleLeavesRoomBesideThorns() {
-    // The row is laid many bounces ahead: by the time the ball comes down the pad may have
-    // shrunk to the floor, while the thorns keep their size.
-    const eng::BoxCollider* thorns =
-        mThornsGO ? mThornsGO->GetComponent<eng::BoxCollider>() : nullptr;
-    if (!thorns || !FetchPlaneCollider()) return true;
-    const float pad =
-        std::fabs(mPlaneCollider->size.x) * mLimitScale_X * GameHelper::GetShrinkRule().floor;
-    return 0.5f * (pad - std::fabs(thorns->size.x)) >= kThornsLandingStrip;
 }
 
 void Platform::HideItems() {
@@ -333,7 +314,7 @@ void Platform::StartMove() {
     float d = eng::Rng().Range(
         GlobalForm::Move_Platform_Distance_Min,
         GlobalForm::Move_Platform_Distance_Min +
-            GlobalForm::Move_Platform_Distance_Coefficient * static_cast<float>(L::mSteps));
+            GlobalForm::Move_Platform_Distance_Coefficient * static_cast<float>(L::Run().mSteps));
     d = std::min(d, GlobalForm::Move_Platform_Distance_Max);
     const float offset = x0 > 0.0f ? -d : d;  // towards the other side; from 0 towards +x
     const float speed =

@@ -151,8 +151,6 @@ private:
 
     eng::Routine RecycleRoutine();
     bool FetchPlaneCollider();
-    // Whether thorns in the middle leave a landing strip once the pad has shrunk to its floor.
-    bool MiddleLeavesRoomBesideThorns();
     bool mListening = false;
     bool mRecycleStarted = false;  // the recycling routine ran at least once
     bool mRenewed = false;         // renewed and no skin worn since

@@ -45,19 +45,7 @@ eng::DateTime UIEveryDay::LastClaim() {
     return eng::DateTime(1970, 1, 1);
 }
 
-bool UIEveryDay::ShouldOpen(const eng::DateTime& now) {
-    const eng::DateTime last = LastClaim();
-    if (SameDay(now, last)) return false;
-    if (now.DayNumber() < last.DayNumber()) {
-        // The claim was made under a clock that ran ahead. Waiting for its date could take
-        // days, so it counts as today's claim: nothing more today, the gift again tomorrow.
-        eng::Log::Warning("UIEveryDay: the last claim is dated " + last.ToStoredText() +
-                          ", after today; it counts as today's claim");
-        StoreLastClaim(now);
-        return false;
-    }
-    return true;
-}
+bool UIEveryDay::ShouldOpen(const eng::DateTime& now) { return !SameDay(now, LastClaim()); }
 
 void UIEveryDay::OnAwake() {
     Handler("OnGetGift", [this] { OnGetGift(); });
@@ -101,8 +89,7 @@ void UIEveryDay::GetStar(int Star) {
 }
 
 void UIEveryDay::OnGetGift() {
-    // One claim per showing, and none on a day that is not claimable (a double tap, a clock set
-    // back).
+    // One claim per showing, and none on a day already claimed (a double tap, a second screen).
     if (mClaimed || !ShouldOpen(eng::Now())) {
         OnBtnClose();
         return;

@@ -29,8 +29,8 @@ public:
 
     // Days 2 to 7 have their own entry; anything else is day 1's.
     static int GetCanbeGetDayStarNum(int day);
-    // The lobby opens the gift when the last claim was not today. A last claim dated after today
-    // (made while the clock ran ahead) is rewritten as a claim today: nothing opens until tomorrow.
+    // The lobby opens the gift when the last claim was not today, a claim dated after today
+    // included (the clock was put back): that one pays the first day again.
     static bool ShouldOpen(const eng::DateTime& now);
 
     void OnAwake() override;

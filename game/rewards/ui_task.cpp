@@ -1,7 +1,6 @@
 #include "game/rewards/ui_task.h"
 
 #include <algorithm>
-#include <optional>
 #include <string>
 
 #include "engine/scene/node.h"
@@ -83,21 +82,6 @@ void UITask::RefreshUI(const void*) {
         if (mTextDesc) mTextDesc->node().SetPosition(icon->position());
         icon->SetActive(false);
     }
-    if (mTextDesc) mTextDesc->text = std::to_string(FinishedFigure());
-}
-
-int UITask::FinishedFigure() const {
-    // The end marker's row measures nothing, which would read 0 beside a full bar: show the
-    // count the track's last task measured.
-    if (mCurrTaskInfo) {
-        if (auto own = UnlockRule::MeasuredValue(mCurrTaskInfo->type)) return *own;
-    }
-    const int marker = mIsRed ? kRedEnd : kGreenEnd;
-    const ItemList& rows = mIsRed ? PlatformForm::PlatformList : RoleForm::RoleList;
-    std::optional<int> figure;
-    for (const auto& row : rows) {  // ascending ids: the last measured task before the marker wins
-        if (!row || row->id >= marker) break;
-        if (auto value = UnlockRule::MeasuredValue(row->type)) figure = value;
-    }
-    return figure.value_or(mCurrProgress);
+    // The end markers' rows measure what the tracks' last tasks did, so the figure goes on.
+    if (mTextDesc) mTextDesc->text = std::to_string(mCurrProgress);
 }

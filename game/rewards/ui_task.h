@@ -30,8 +30,4 @@ public:
     void RefreshUI(const void* parm = nullptr);
     // The current task id as stored, capped at the end marker.
     int CurrentTaskId() const;
-
-private:
-    // The figure a finished track shows: the count its last task measured.
-    int FinishedFigure() const;
 };

@@ -1,6 +1,9 @@
-// The one list of the game's process state. Every mutable static of the game is set back here,
-// under its owner, to what a fresh process starts with; the session tool's relaunch, the test
-// fixtures and the fuzz targets all call this, so a static added to the game is added here.
+// The one list of the process state. Every mutable static of the game is set back here, under
+// its owner, to what a fresh process starts with, and the engine's through its own list; the
+// session tool's relaunch, the test fixtures and the fuzz targets all call this, so a static
+// added to the game or the engine is added here or there.
+#include "engine/platform/process_state.h"
+
 #include "game/audio/audio_center.h"
 #include "game/core/event_manager.h"
 #include "game/core/x_singleton.h"
@@ -17,6 +20,7 @@
 #include "game/i18n/language_manager.h"
 #include "game/i18n/ui_language_panel.h"
 #include "game/level/game_helper.h"
+#include "game/level/global_form.h"
 #include "game/level/lane_controller.h"
 #include "game/level/level_form.h"
 #include "game/level/obj_effect_manager.h"
@@ -27,12 +31,32 @@
 #include "game/level/smooth_camera_2d.h"
 #include "game/level/upgrade_manager.h"
 #include "game/scene/game_boot.h"
+#include "game/ui/ui_base.h"
 #include "game/ui/ui_manager.h"
 
-// Left alone on purpose: the `done` flags of the Register*Types functions (the engine's type
-// registry is filled once per process) and the say-it-once flags of log lines (Util's save and
-// clock warnings, AudioCenter's missing audio service, LanguageManager's missing manager,
-// UIBase's text hooks' warning): a process says each once.
+// The roll: process_state_test holds every mutable static of game/ and engine/ to this file and
+// engine/platform/process_state.cpp, by name (Owner::name, or file:name for one inside a .cpp),
+// and GlobalForm's to GlobalForm::Keys(). Reset below by their owners' calls:
+//   game/level/lane_controller.cpp:spare         LaneController::ResetRun (the run state read
+//                                                with no controller)
+//   XSingleton::sInstance                         XSingleton<T>::Destroy, for each T
+//   game/level/global_form.cpp:entries            GlobalForm::Restore (the constants and the
+//                                                 tools' Set values it puts back)
+//   game/ui/ui_base.cpp:hooks                     UIBase::SetTextLookup
+//   RoleForm::mRoleDict, RoleForm::RoleList, RoleForm::LastTaskID, RoleForm::sRetired,
+//   PlatformForm::mPlatformDict, PlatformForm::PlatformList, PlatformForm::LastTaskID,
+//   PlatformForm::sRetired                        RoleForm::Clear, PlatformForm::Clear
+// Kept on purpose: the engine's type registry is filled once per process, so are the `done`
+// flags of the Register*Types functions; a process says each say-once line once; and the
+// sessions count themselves.
+//   game/ui/ui_registration.cpp:done, game/level/level_registration.cpp:done,
+//   game/scene/game_registration.cpp:done, game/audio/audio_registration.cpp:done,
+//   game/rewards/reward_registration.cpp:done, game/gameplay/gameplay_registration.cpp:done,
+//   game/shop/shop_registration.cpp:done, game/host/host_registration.cpp:done,
+//   game/diagnostics/diagnostics_registration.cpp:done, game/screens/screen_registration.cpp:done,
+//   game/i18n/i18n_registration.cpp:done
+//   game/audio/audio_center.cpp:warned, game/data/pref_keys.cpp:full, game/data/util.cpp:failing
+//   PlaySession::sLive
 void GameBoot::ResetProcessState() {
     // Scene-held managers (game/core/scene_instance.h). Their holders clear them when
     // destroyed; with no scene left none may remain, whoever set it.
@@ -64,8 +88,8 @@ void GameBoot::ResetProcessState() {
     GameManager::IsPlayerFirstPlay = false;
     GameManager::CurRoleKey.clear();
 
-    // LaneController: the controller's run counters, read by the level code.
-    LaneController::ResetStatics();
+    // LaneController: the spare run state the level code reads with no controller.
+    LaneController::ResetRun();
 
     // Platform: the next main platform's index, and the unknown stored skin already warned of.
     Platform::Index = 1;
@@ -76,6 +100,10 @@ void GameBoot::ResetProcessState() {
     GameHelper::AutoJumpStepMax = 10;
     GameHelper::NoAdsTimes = 3;
     GameHelper::CountOfStr = 0;
+    GameHelper::BadLevelReported = 1;
+
+    // GlobalForm: the tuning constants, as built in or as a tool Set them.
+    GlobalForm::Restore();
 
     // SkarroAdManager: the splash is hidden once per app run.
     SkarroAdManager::mIsHideSplash = false;
@@ -104,9 +132,15 @@ void GameBoot::ResetProcessState() {
     // UILanguagePanel: what the lobby runs when the panel closes.
     UILanguagePanel::OnClosed = nullptr;
 
+    // UIBase: the text lookup and font the language manager installs.
+    UIBase::SetTextLookup({}, {});
+
     // LevelForm, RoleForm, PlatformForm: tables read from the assets, read again by the
     // controller when it is created.
     LevelForm::mLevelDict.clear();
     RoleForm::Clear();
     PlatformForm::Clear();
+
+    // The engine's own: render settings, shared materials.
+    eng::ResetProcessState();
 }

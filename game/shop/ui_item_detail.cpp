@@ -88,8 +88,6 @@ UIItemDetail::Progress UIItemDetail::ProgressOf(ShopItemType shop, const ItemInf
         default:
             break;
     }
-    // Past its target a figure would promise more than the item needs.
-    if (p.target > 0) p.current = std::min(p.current, p.target);
     return p;
 }
 

@@ -49,7 +49,8 @@ public:
     void OnBtnPurchase();
 
     // The progress the detail shows for `row`: the value measured for its kind and its target
-    // (parm), the value never past a positive target. A red-track skin counts the total score
+    // (parm), the value as it is, past the target too. A total-score item counts the total score
+    // (0 beside its target whatever the player scored would be wrong); a red-track skin counts it
     // against every skin the track still has to pay up to it.
     struct Progress {
         int current = 0;

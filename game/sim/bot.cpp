@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/portable_math.h"
+#include "engine/core/random.h"
 #include "engine/core/services.h"
 #include "engine/core/time.h"
 #include "engine/physics/physics.h"
@@ -48,7 +50,7 @@ std::optional<float> Bot::DropPoint(const GameManager& gm) {
     const eng::Physics* physics = eng::svc().physics;
     if (!physics) return drop;
     // The step count drops before the landing is judged: the last step protects nothing.
-    const bool shielded = gm.mShieldSteps > 1 || GameManager::mAutoJumpSteps > 1;
+    const bool shielded = gm.mShieldSteps > 1 || GameManager::Run().mAutoJumpSteps > 1;
     auto safe = [&](float x) {
         eng::RaycastHit hit;
         if (!physics->Raycast({x, 0.0f, gm.posZTarget}, {0.0f, -1.0f, 0.0f}, hit) || !hit.node)
@@ -104,7 +106,7 @@ float Bot::Lead(const GameManager& gm, float drop) {
     const eng::Node* carrier = gm.playerParent.get();
     if (!carrier || dt <= 0.0f) return target;
     const float keep = std::clamp(1.0f - 10.0f * dt, 0.0f, 1.0f);
-    const float left = std::pow(keep, std::max(1.0f, std::round(remaining / dt)));
+    const float left = eng::pm::Pow(keep, std::max(1.0f, std::round(remaining / dt)));
     const float x = carrier->position().x;
     if (left < 0.999f) target = (target - x * left) / (1.0f - left);
     return target;
@@ -136,9 +138,8 @@ std::optional<float> Bot::Steer(const GameManager& gm) {
     if (gm.posZTarget != mLastTarget) {  // a new bounce: a new plan
         mLastTarget = gm.posZTarget;
         mFrame = 0;
-        mReaction = std::uniform_int_distribution<int>(6, 15)(mRandom);
-        std::normal_distribution<float> miss(0.0f, 0.42f);
-        mError = miss(mRandom);
+        mReaction = 6 + static_cast<int>(eng::UniformBelow(mRandom, 10));
+        mError = eng::Normal(mRandom, 0.0f, 0.42f);
     }
     ++mFrame;
     if (mFrame < mReaction) return std::nullopt;

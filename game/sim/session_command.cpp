@@ -1,7 +1,6 @@
 #include "game/sim/session_command.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <iterator>
@@ -100,8 +99,7 @@ SessionStep ParseStep(std::string_view text, std::string& why) {
     } else if (verb == "tap-item") {
         step.kind = SessionStep::Kind::TapItem;
         int id = 0;
-        const auto [end, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), id);
-        if (ec != std::errc{} || end != arg.data() + arg.size() || id <= 0) {
+        if (!eng::ParseWhole(arg, id) || id <= 0) {
             why = "tap-item wants an item id, like 114, not \"" + std::string(arg) + "\"";
             return step;
         }
@@ -356,8 +354,7 @@ std::optional<SessionRequest> ParseSessionArgs(const std::vector<std::string>& a
         } else if (a == "--seed" && hasValue) {
             const std::string& text = args[++i];
             std::uint32_t seed = 0;
-            auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
-            if (text.empty() || ec != std::errc{} || ptr != text.data() + text.size())
+            if (!eng::ParseWhole(text, seed))
                 return bad("--seed wants a whole number of at least 0, not \"" + text + "\"");
             request.seed = seed;
         } else if (a == "--ads" && hasValue) {

@@ -32,7 +32,7 @@ struct TapeFrame {
 
 struct Tape {
     static constexpr int kFormat = 1;     // of the file
-    static constexpr int kGameRules = 1;  // bump when a change to gameplay breaks old tapes
+    static constexpr int kGameRules = 2;  // bump when a change to gameplay breaks old tapes
     int game = kGameRules;
     std::uint32_t seed = 1;
     std::string ads;  // the simulated host's settings, as --ads takes them

@@ -205,6 +205,25 @@ TEST_F(SessionCommand, PlaySaysStoredOnlyForWhatTheStoreKept) {
     }
 }
 
+// A store that keeps a clock of its own (a soak's folder) is played on that clock.
+TEST_F(SessionCommand, PlayTakesTheClockItIsGiven) {
+    std::ostringstream out, err;
+    EXPECT_EQ(RunPlayCommand({"--bot", "idle", "--clock", "tomorrow"}, SKYHOP_ASSET_DIR, out, err),
+              2);
+    EXPECT_NE(err.str().find("--clock wants a local date-time"), std::string::npos) << err.str();
+    ASSERT_EQ(RunPlayCommand(
+                  {"--bot", "idle", "--data-dir", dir.string(), "--clock", "2025-09-01T23:30:00"},
+                  SKYHOP_ASSET_DIR, out, err),
+              0)
+        << err.str();
+    // The bot took the daily gift in the lobby; later the same evening it does not open again.
+    const Outcome o = Session(Args("wait 1", "2025-09-01T23:50:00"));
+    ASSERT_EQ(o.status, 0) << o.err;
+    const auto printed = eng::ParseJson(o.out, "session output");
+    ASSERT_TRUE(printed) << o.out;
+    EXPECT_EQ((*printed)["keys"].value("LastEveryDayTime", "").substr(0, 13), "2025/09/01 23");
+}
+
 TEST_F(SessionCommand, ARelaunchStartsLikeAFreshProcess) {
     // Each launch hides the splash once; a flag left from the first launch kept the second's
     // splash up until the host gave up on it.

@@ -50,7 +50,6 @@ Callback ParseLine(std::string_view line) {
 
 void ResetStatics() {
     GameBoot::ResetProcessState();
-    UIBase::SetTextLookup({});
     SSPManager::QuitHandler = [] {};  // "StopApp" must not end the fuzzer
 }
 

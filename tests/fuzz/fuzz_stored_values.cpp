@@ -3,6 +3,8 @@
 // stored as one, anything else (or a value opening with ") as text. The game must show a
 // screen, start a run from the lobby, and keep what the player owns.
 #include <charconv>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/prefs/memory_pref_store.h"
@@ -57,6 +59,18 @@ void Fill(eng::PrefStore& store, const std::vector<Value>& values) {
     }
 }
 
+// The values as the game will read them: inputs that differ only in what Parse drops (lines
+// without "=", lines past the 40th, how a number was spelt) start the same game.
+std::string Written(const std::vector<Value>& values) {
+    std::string out;
+    for (const Value& v : values) {
+        out += v.key + '\0';
+        out += v.number ? 'n' + std::to_string(v.intValue) : 't' + v.text;
+        out += '\0';
+    }
+    return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -66,6 +80,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<Value> values = Parse(fuzz::Text(data, size));
+    // A launch is most of the cost of an input; one already played is not played again.
+    static std::unordered_set<std::string> played;
+    if (played.size() > 100000) played.clear();
+    if (!played.insert(Written(values)).second) return 0;
     eng::MemoryPrefStore written;
     Fill(written, values);
     const fuzz::Holdings before = fuzz::Holdings::Read(written);

@@ -53,8 +53,16 @@ inline std::pair<std::string_view, std::string_view> FirstLine(std::string_view 
     return {text.substr(0, nl), text.substr(nl + 1)};
 }
 
+// Run before a broken promise aborts: a target whose state outlives one input says here what
+// else it takes to see the finding again.
+inline void (*&BeforeFailing())() {
+    static void (*hook)() = nullptr;
+    return hook;
+}
+
 [[noreturn]] inline void Fail(const char* file, int line, const char* what) {
     std::fprintf(stderr, "%s:%d: broken promise: %s\n", file, line, what);
+    if (BeforeFailing()) BeforeFailing()();
     std::abort();
 }
 

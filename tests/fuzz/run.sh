@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Runs fuzz targets of a fuzz build (cmake --preset fuzz) for a while each.
 #   tests/fuzz/run.sh [-b BUILD_DIR] [-t SECONDS] [-p PARALLEL] [TARGET...]
-# Default: every target, 60 s each, one at a time; -p runs that many targets at once.
+# Default: every target, 60 s each, one at a time; -p runs that many targets at once. Without -b
+# the fuzz preset's build/fuzz is built (configured first on a fresh clone).
 # New inputs go to BUILD_DIR/fuzz-work/<target>/corpus, findings to .../findings/. The authored
 # seeds, the made binary seeds and, for the templates, the asset templates are read, not written.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-build="$here/../../build/fuzz"
+root="$(cd "$here/../.." && pwd)"
+build=""
 seconds=60
 parallel=1
 while getopts "b:t:p:" opt; do
@@ -22,7 +24,24 @@ targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=($(sed -n '/^set(FUZZ_TARGETS/,/)/p' "$here/CMakeLists.txt" | tr -d '()' | sed 's/set\|FUZZ_TARGETS//g'))
 fi
+if [ -z "$build" ]; then
+  # scripts/test builds only the strict preset: the fuzz targets are made (or brought up to date)
+  # here.
+  build="$root/build/fuzz"
+  log="$build-build.log"
+  mkdir -p "$(dirname "$build")"
+  echo "fuzz: building the fuzz preset into $build (log: $log)"
+  if ! (cd "$root" && cmake --preset fuzz && cmake --build --preset fuzz --target "${targets[@]/#/fuzz_}") \
+       >"$log" 2>&1; then
+    tail -n 30 "$log" >&2
+    echo "fuzz: the fuzz build failed (it needs clang-14 and libclang-rt-14-dev: scripts/deps.sh)" >&2
+    exit 2
+  fi
+fi
 bin="$build/tests/fuzz"
+for t in "${targets[@]}"; do
+  [ -x "$bin/fuzz_$t" ] || { echo "fuzz: no $bin/fuzz_$t (build the fuzz preset)" >&2; exit 2; }
+done
 run_one() {
   local t=$1
   local work="$build/fuzz-work/$t"
@@ -56,3 +75,10 @@ for t in "${targets[@]}"; do
   running=$((running + 1))
 done
 wait
+# Executions per second, as the last status line of each target's run gave them (fork mode
+# writes "exec/s N", a single process "exec/s: N").
+echo "== executions per second (${seconds}s each, $parallel at a time, load $(cut -d' ' -f1 /proc/loadavg))"
+for t in "${targets[@]}"; do
+  rate=$(grep -aoE 'exec/s:? [0-9]+' "$build/fuzz-work/$t/last-run.txt" 2>/dev/null | tail -n 1 | grep -oE '[0-9]+$' || true)
+  printf '  fuzz_%-18s %s\n' "$t" "${rate:-?}"
+done

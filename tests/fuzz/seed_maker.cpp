@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/prefs/sqlite_pref_store.h"
@@ -159,7 +160,166 @@ Bytes MakePng(int width, int height, png_uint_32 format) {
     return out;
 }
 
+// Forms the simplified writer above cannot make: low bit depths, interlacing, transparency
+// chunks, colour-space and text chunks, split image data.
+struct PngPlan {
+    int width = 4, height = 4;
+    int colorType = PNG_COLOR_TYPE_RGB;
+    int depth = 8;
+    bool interlaced = false;
+    bool transparency = false;  // a tRNS chunk
+    bool colorChunks = false;   // gAMA, cHRM, sRGB, bKGD, pHYs, sBIT
+    bool text = false;          // tEXt, zTXt, iTXt, tIME
+    bool smallChunks = false;   // the image data in many small IDAT chunks
+    int compression = 6;
+};
+
+void PngToBytes(png_structp png, png_bytep data, png_size_t size) {
+    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + size);
+}
+
+Bytes MakePng(const PngPlan& plan) {
+    Bytes out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fprintf(stderr, "seed maker: libpng refused a %dx%d PNG of type %d, depth %d\n",
+                     plan.width, plan.height, plan.colorType, plan.depth);
+        return {};
+    }
+    png_set_write_fn(png, &out, PngToBytes, nullptr);
+    png_set_compression_level(png, plan.compression);
+    if (plan.smallChunks) png_set_compression_buffer_size(png, 64);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(plan.width),
+                 static_cast<png_uint_32>(plan.height), plan.depth, plan.colorType,
+                 plan.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    const int entries = plan.colorType == PNG_COLOR_TYPE_PALETTE ? 1 << std::min(plan.depth, 4) : 0;
+    std::vector<png_color> palette;
+    for (int i = 0; i < entries; ++i)
+        palette.push_back({static_cast<png_byte>(i * 53), static_cast<png_byte>(255 - i * 17),
+                           static_cast<png_byte>(i * 91)});
+    if (entries) png_set_PLTE(png, info, palette.data(), entries);
+    png_byte alphas[16];
+    png_color_16 key{};
+    if (plan.transparency) {
+        for (int i = 0; i < 16; ++i) alphas[i] = static_cast<png_byte>(i * 16);
+        key.gray = 1;
+        key.red = 1;
+        key.green = 2;
+        key.blue = 3;
+        key.index = 0;
+        png_set_tRNS(png, info, alphas, entries ? std::min(entries, 16) : 0, &key);
+    }
+    if (plan.colorChunks) {
+        png_set_gAMA(png, info, 1.0 / 2.2);
+        png_set_cHRM(png, info, 0.3127, 0.329, 0.64, 0.33, 0.3, 0.6, 0.15, 0.06);
+        png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+        png_color_16 background{};
+        background.index = 0;
+        png_set_bKGD(png, info, &background);
+        png_set_pHYs(png, info, 2835, 2835, PNG_RESOLUTION_METER);
+        png_color_8 bits{};
+        bits.red = bits.green = bits.blue = bits.gray = bits.alpha =
+            static_cast<png_byte>(std::min(plan.depth, 8));
+        png_set_sBIT(png, info, &bits);
+    }
+    png_text texts[3] = {};
+    char keyTitle[] = "Title", keyNote[] = "Comment", keyLang[] = "Description";
+    char valueTitle[] = "skyhop", valueNote[] = "a compressed note for the reader to skip",
+         valueLang[] = "une image";
+    if (plan.text) {
+        texts[0] = {PNG_TEXT_COMPRESSION_NONE, keyTitle, valueTitle, 0, 0, nullptr, nullptr};
+        texts[1] = {PNG_TEXT_COMPRESSION_zTXt, keyNote, valueNote, 0, 0, nullptr, nullptr};
+        texts[2] = {PNG_ITXT_COMPRESSION_NONE, keyLang, valueLang, 0, 0, nullptr, nullptr};
+        png_set_text(png, info, texts, 3);
+        png_time when{2025, 9, 1, 10, 0, 0};
+        png_set_tIME(png, info, &when);
+    }
+    png_write_info(png, info);
+    int channels = 1;
+    if (plan.colorType == PNG_COLOR_TYPE_RGB) channels = 3;
+    if (plan.colorType == PNG_COLOR_TYPE_GRAY_ALPHA) channels = 2;
+    if (plan.colorType == PNG_COLOR_TYPE_RGB_ALPHA) channels = 4;
+    const std::size_t rowBytes =
+        (static_cast<std::size_t>(plan.width) * channels * plan.depth + 7) / 8;
+    std::vector<Bytes> rows(static_cast<std::size_t>(plan.height), Bytes(rowBytes));
+    for (std::size_t y = 0; y < rows.size(); ++y)
+        for (std::size_t x = 0; x < rowBytes; ++x)
+            rows[y][x] = static_cast<std::uint8_t>((x * 29 + y * 71 + 5) ^ (x * y));
+    if (entries && plan.depth == 8)
+        for (Bytes& row : rows)
+            for (auto& b : row) b = static_cast<std::uint8_t>(b % entries);
+    std::vector<png_bytep> pointers;
+    for (Bytes& row : rows) pointers.push_back(row.data());
+    png_write_image(png, pointers.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
 void MakePngs(const fs::path& dir) {
+    struct Named {
+        const char* name;
+        PngPlan plan;
+    };
+    const Named plans[] = {
+        {"gray1.png", {.width = 9, .height = 3, .colorType = PNG_COLOR_TYPE_GRAY, .depth = 1}},
+        {"gray2.png", {.width = 7, .height = 2, .colorType = PNG_COLOR_TYPE_GRAY, .depth = 2}},
+        {"gray4_trns.png",
+         {.width = 5, .colorType = PNG_COLOR_TYPE_GRAY, .depth = 4, .transparency = true}},
+        {"gray16_trns.png", {.colorType = PNG_COLOR_TYPE_GRAY, .depth = 16, .transparency = true}},
+        {"palette1.png", {.width = 11, .colorType = PNG_COLOR_TYPE_PALETTE, .depth = 1}},
+        {"palette2_trns.png",
+         {.colorType = PNG_COLOR_TYPE_PALETTE, .depth = 2, .transparency = true}},
+        {"palette4_interlaced.png",
+         {.width = 9,
+          .height = 9,
+          .colorType = PNG_COLOR_TYPE_PALETTE,
+          .depth = 4,
+          .interlaced = true}},
+        {"palette8_trns.png",
+         {.colorType = PNG_COLOR_TYPE_PALETTE, .depth = 8, .transparency = true}},
+        {"rgb_trns.png", {.colorType = PNG_COLOR_TYPE_RGB, .transparency = true}},
+        {"rgb16_interlaced.png",
+         {.width = 5,
+          .height = 6,
+          .colorType = PNG_COLOR_TYPE_RGB,
+          .depth = 16,
+          .interlaced = true}},
+        {"rgba_interlaced.png",
+         {.width = 10, .height = 10, .colorType = PNG_COLOR_TYPE_RGB_ALPHA, .interlaced = true}},
+        {"gray_alpha16.png", {.colorType = PNG_COLOR_TYPE_GRAY_ALPHA, .depth = 16}},
+        {"color_chunks.png", {.colorType = PNG_COLOR_TYPE_RGB_ALPHA, .colorChunks = true}},
+        {"palette_color_chunks.png",
+         {.colorType = PNG_COLOR_TYPE_PALETTE, .depth = 8, .colorChunks = true}},
+        {"text_chunks.png", {.colorType = PNG_COLOR_TYPE_RGB, .text = true}},
+        {"split_idat.png",
+         {.width = 16, .height = 16, .colorType = PNG_COLOR_TYPE_RGB_ALPHA, .smallChunks = true}},
+        {"stored.png",
+         {.width = 6, .height = 5, .colorType = PNG_COLOR_TYPE_RGB, .compression = 0}},
+        {"one_pixel.png", {.width = 1, .height = 1, .colorType = PNG_COLOR_TYPE_RGB_ALPHA}},
+        {"tall.png", {.width = 1, .height = 64, .colorType = PNG_COLOR_TYPE_GRAY}},
+        {"wide.png", {.width = 64, .height = 1, .colorType = PNG_COLOR_TYPE_RGB_ALPHA}},
+    };
+    for (const Named& n : plans) {
+        const Bytes bytes = MakePng(n.plan);
+        if (!bytes.empty()) Save(dir / n.name, bytes);
+    }
+    // The image data cut mid-stream, and checksums that no longer match: the header's (fatal)
+    // and the first chunk after it, an ancillary one (skipped with a warning).
+    const Bytes interlaced = MakePng(plans[10].plan);
+    Save(dir / "interlaced_truncated.png", Head(interlaced, interlaced.size() * 2 / 3));
+    const Bytes texts = MakePng(plans[14].plan);
+    for (const auto& [name, at] :
+         {std::pair{"bad_crc_header.png", 29}, {"bad_crc_ancillary.png", 41}}) {
+        Bytes bad = texts;
+        if (bad.size() > 60) bad[static_cast<std::size_t>(at)] ^= 0x5A;
+        Save(dir / name, bad);
+    }
+
     const Bytes rgba = MakePng(3, 2, PNG_FORMAT_RGBA);
     Save(dir / "rgba.png", rgba);
     Save(dir / "rgb.png", MakePng(4, 3, PNG_FORMAT_RGB));

@@ -1,7 +1,9 @@
 // Runs the window program under Xvfb, then checks the picture it wrote:
 //   screenshot_check --skyhop PATH --out FILE.png [--scene Showcase] [--frames N] [--size WxH]
-// Exit 0 = the picture passed, 1 = it did not (or the program failed), 77 = xvfb-run is
-// missing (CTest reports a skip).
+//                    [--screen NAME]
+// The program runs with --fail-on-error, so a logged error fails the check; with --screen, the
+// screen the program says is on top must be NAME. Exit 0 = the picture passed, 1 = it did not
+// (or the program failed), 77 = xvfb-run is missing (CTest reports a skip).
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,18 +57,47 @@ bool OnPath(const char* program) {
     return false;
 }
 
-int Run(const std::vector<std::string>& args) {
+// Runs args, echoing its standard output and keeping it in `out`.
+int Run(const std::vector<std::string>& args, std::string& out) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    int fds[2];
+    if (pipe(fds) != 0) {
+        std::perror("screenshot_check: pipe");
+        return -1;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (spawned != 0) {
+        close(fds[0]);
         std::perror("screenshot_check: cannot start xvfb-run");
         return -1;
     }
+    char buf[4096];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) {
+        out.append(buf, static_cast<std::size_t>(n));
+        std::fwrite(buf, 1, static_cast<std::size_t>(n), stdout);
+    }
+    close(fds[0]);
     int status = 0;
     if (waitpid(pid, &status, 0) < 0) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The name after "skyhop: top screen " in the program's output; empty when it printed none.
+std::string TopScreen(std::string_view out) {
+    constexpr std::string_view kProbe = "skyhop: top screen ";
+    const std::size_t at = out.rfind(kProbe);
+    if (at == std::string_view::npos) return "";
+    std::string_view name = out.substr(at + kProbe.size());
+    return std::string(name.substr(0, name.find('\n')));
 }
 
 class Checks {
@@ -169,13 +200,13 @@ void CheckPanelText(const eng::ImageRgba& img, Checks& checks) {
 void Usage() {
     std::fprintf(stderr,
                  "usage: screenshot_check --skyhop PATH --out FILE.png [--scene S] [--frames N] "
-                 "[--size WxH] [-- SKYHOP-ARGS...]\n");
+                 "[--size WxH] [--screen NAME] [-- SKYHOP-ARGS...]\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string skyhop, out, scene = "Showcase", frames = "30", size = "450x800";
+    std::string skyhop, out, scene = "Showcase", frames = "30", size = "450x800", screen;
     // Everything after "--" goes to skyhop as it is (--open, --lang, --memory ...).
     std::vector<std::string> extra;
     for (int i = 1; i < argc; ++i) {
@@ -197,6 +228,8 @@ int main(int argc, char** argv) {
             frames = argv[i + 1];
         else if (a == "--size")
             size = argv[i + 1];
+        else if (a == "--screen")
+            screen = argv[i + 1];
         else {
             Usage();
             return 2;
@@ -217,11 +250,16 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(std::filesystem::path(out).parent_path(), ec);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 
-    std::vector<std::string> command = {
-        "xvfb-run", "-a",     "-s", "-screen 0 1280x1024x24", skyhop, "--scene", scene, "--frames",
-        frames,     "--size", size, "--screenshot",           out};
+    std::vector<std::string> command = {"xvfb-run", "-a",
+                                        "-s",       "-screen 0 1280x1024x24",
+                                        skyhop,     "--scene",
+                                        scene,      "--frames",
+                                        frames,     "--size",
+                                        size,       "--screenshot",
+                                        out,        "--fail-on-error"};
     command.insert(command.end(), extra.begin(), extra.end());
-    const int rc = Run(command);
+    std::string printed;
+    const int rc = Run(command, printed);
     if (rc != 0) {
         std::printf(
             "screenshot_check: skyhop under xvfb-run exited with %d (see its messages above)\n",
@@ -236,6 +274,11 @@ int main(int argc, char** argv) {
     std::printf("screenshot_check: %s is %dx%d\n", out.c_str(), img->width, img->height);
 
     Checks checks;
+    if (!screen.empty()) {
+        const std::string top = TopScreen(printed);
+        checks.Expect(top == screen, "screen on top: " + (top.empty() ? "(none printed)" : top) +
+                                         " (want " + screen + ")");
+    }
     CheckNotBlank(*img, checks);
     if (IsShowcaseName(scene)) {
         CheckFog(*img, checks);

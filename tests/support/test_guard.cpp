@@ -13,12 +13,6 @@
 namespace skytest {
 namespace {
 
-#ifdef SKYHOP_FAIL_ON_ERROR_LOG
-constexpr bool kFailOnErrorLog = true;
-#else
-constexpr bool kFailOnErrorLog = false;
-#endif
-
 constexpr std::string_view kCheckPrefix = "check failed: ";
 
 struct Expectation {
@@ -77,7 +71,7 @@ class Guard final : public ::testing::EmptyTestEventListener {
             S().expected.clear();
         }
         eng::SetCheckHandler(OnCheckFailed);
-        if (kFailOnErrorLog) eng::Log::SetObserver(OnLogLine);
+        eng::Log::SetObserver(OnLogLine);
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
         eng::Log::SetObserver(nullptr);
@@ -91,28 +85,37 @@ const bool kInstalled = [] {
     return true;
 }();
 
-}  // namespace
-
-ExpectError::ExpectError(std::string needle) {
+int Add(std::string needle) {
     std::lock_guard lock(S().mutex);
-    mId = S().nextId++;
-    S().expected.push_back({mId, std::move(needle)});
+    const int id = S().nextId++;
+    S().expected.push_back({id, std::move(needle)});
+    return id;
 }
 
-ExpectError::~ExpectError() {
-    Expectation mine{};
-    {
-        std::lock_guard lock(S().mutex);
-        auto& list = S().expected;
-        for (auto it = list.begin(); it != list.end(); ++it) {
-            if (it->id == mId) {
-                mine = *it;
-                list.erase(it);
-                break;
-            }
+Expectation Take(int id) {
+    std::lock_guard lock(S().mutex);
+    auto& list = S().expected;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->id == id) {
+            Expectation mine = *it;
+            list.erase(it);
+            return mine;
         }
     }
+    return {};
+}
+
+}  // namespace
+
+ExpectError::ExpectError(std::string needle) : mId(Add(std::move(needle))) {}
+
+ExpectError::~ExpectError() {
+    const Expectation mine = Take(mId);
     EXPECT_GT(mine.seen, 0) << "expected an error log line containing \"" << mine.needle << "\"";
 }
+
+AllowError::AllowError(std::string needle) : mId(Add(std::move(needle))) {}
+
+AllowError::~AllowError() { Take(mId); }
 
 }  // namespace skytest

@@ -1,6 +1,6 @@
 // Browser tests of the web build (build/web/site) in Debian's chromium, headless, WebGL 2 on
 // SwiftShader, with touch: a phone-sized page played by taps and drags as a player would.
-//   node tests/web/run_tests.js [--site DIR] [--shots DIR]
+//   node tests/web/run_tests.js [--site DIR] [--shots DIR] [--only TEXT]
 // Prints the download size and the first-frame time, keeps its screenshots in --shots, and
 // ends with "N passed, N failed". Exits 1 if anything failed or chromium cannot run.
 "use strict";
@@ -8,18 +8,18 @@ const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const zlib = require("zlib");
-const puppeteer = require("puppeteer-core");
+const puppeteer = require("./need.js")("puppeteer-core");
 const { serve } = require("./serve.js");
+const keyScreens = require("./key_screens.js");
 
-const args = process.argv.slice(2);
-const option = (flag, fallback) => (args.includes(flag) ? args[args.indexOf(flag) + 1] : fallback);
-const root = path.resolve(__dirname, "../..");
-const site = path.resolve(option("--site", path.join(root, "build/web/site")));
-const shots = path.resolve(option("--shots", path.join(root, "build/web/screenshots")));
-const CHROMIUM = process.env.SKYHOP_CHROMIUM || "/usr/bin/chromium";
+const { option, root, site, CHROMIUM, sleep } = require("./common.js");
+
+const shots = require("./common.js").shots("screenshots");
+// --only TEXT: just the cases whose name holds TEXT (those that build on earlier ones may fail).
+const only = option("--only", "");
 const VIEW = { width: 405, height: 720 };  // a 9:16 phone
-
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+// What the offline copy must never fetch twice.
+const BIG_FILES = ["skyhop.wasm", "skyhop.data", "skyhop.js"];
 
 // ---- a PNG reader, enough for chromium's screenshots (8-bit RGB/RGBA, not interlaced) ----
 function decodePng(buffer) {
@@ -220,7 +220,26 @@ test("the page loads with no console error and draws the game", async (s) => {
   await sleep(1500);
   const pic = checkPicture(await s.shot("first-start"));
   expect(s.errors().length === 0, "console errors: " + JSON.stringify(s.errors()));
+  // Only warnings and errors reach the console without ?verbose.
+  const chatter = s.console.filter((m) => !["warn", "warning", "error"].includes(m.type));
+  expect(chatter.length === 0, "console lines of other levels: " + JSON.stringify(chatter.slice(0, 5)));
   console.log(`  first-start.png: ${pic.colours} colours`);
+});
+
+test("the offline copy keeps what the first visit loaded, without fetching it again", async (s) => {
+  await s.page.waitForFunction(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    return !!(registration && registration.active && navigator.serviceWorker.controller);
+  }, { timeout: 30000, polling: 250 });
+  const counts = BIG_FILES.map((f) => `${f} ${s.server.requests.get("/" + f) || 0}`);
+  expect(BIG_FILES.every((f) => s.server.requests.get("/" + f) === 1),
+         "requests of the big files on a first visit: " + counts.join(", "));
+  const codings = await s.page.evaluate(() => performance.getEntriesByType("resource")
+    .filter((e) => /skyhop\.(wasm|data|js)/.test(e.name))
+    .map((e) => ({ name: e.name.replace(/.*\//, ""), sent: e.encodedBodySize, size: e.decodedBodySize })));
+  for (const c of codings) {
+    expect(c.sent > 0 && c.sent < c.size * 0.8, `${c.name} came uncompressed (${c.sent} of ${c.size} bytes)`);
+  }
 });
 
 test("a banner takes a strip below the game instead of covering it", async (s) => {
@@ -278,9 +297,12 @@ test("level 1 is started and passed by touch drags, and its screen pays", async 
   expect((await s.pref("ENDLESS_LEVEL")) === 2, "the stored level is not 2 after passing level 1");
 });
 
-test("a reload keeps the stored level and language", async (s) => {
+test("a reload keeps the stored level and language, and asks the server for none of the big files", async (s) => {
   await sleep(1100);
+  const before = BIG_FILES.map((f) => s.server.requests.get("/" + f) || 0);
   await s.reload();
+  const asked = BIG_FILES.filter((f, i) => (s.server.requests.get("/" + f) || 0) !== before[i]);
+  expect(asked.length === 0, "a second visit fetched " + asked.join(", "));
   await s.waitFor("OnBtnStart");
   expect(await s.pref("ENDLESS_LEVEL") === 2, "stored level after reload: " + await s.pref("ENDLESS_LEVEL"));
   expect(await s.pref("LanguageType") === 1, "language after reload: " + await s.pref("LanguageType"));
@@ -395,16 +417,220 @@ test("without browser storage the page says so once and plays from memory", asyn
   }
 });
 
+// A page of its own in a fresh context: for cases that need a start of their own.
+async function freshPage(s, viewport = VIEW) {
+  const context = await s.browser.createBrowserContext();
+  const page = await context.newPage();
+  const seen = [];
+  page.on("console", (m) => seen.push({ type: m.type(), text: m.text() }));
+  page.on("pageerror", (e) => seen.push({ type: "error", text: String(e) }));
+  await page.setViewport({ ...viewport, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
+  return { context, page, seen };
+}
+
+test("a gift box over the daily gift opens at a tap anywhere, the panel beneath included", async (s) => {
+  const { context, page } = await freshPage(s);
+  try {
+    // A new player's day-one gift is up when the box opens over it.
+    await page.goto(s.base + "?ads=fill=0,splash=0&args=" + encodeURIComponent("--lang 0 --open UIGiftBox:102"));
+    await page.waitForFunction(() => window.skyhopFirstFrameMs > 0 && window.skyhopInspect("top") === "UIGiftBox",
+                               { timeout: 60000, polling: 200 });
+    await sleep(1200);
+    const inspect = (q) => page.evaluate((x) => window.skyhopInspect(x), q);
+    // Where the player taps: the panel's own close button when it shows beneath, else a corner.
+    const under = await inspect("rect:OnBtnClose");
+    const at = under ? { x: (under.left + under.right) / 2, y: (under.top + under.bottom) / 2 } : { x: 0.08, y: 0.92 };
+    await page.touchscreen.tap(at.x * VIEW.width, at.y * VIEW.height);
+    await page.waitForFunction(() => !!window.skyhopInspect("rect:OnBtnThanks"), { timeout: 10000, polling: 200 })
+      .catch(() => { throw new Error(`a tap at (${at.x.toFixed(2)}, ${at.y.toFixed(2)}) did not open the box`); });
+    expect(await inspect("top") === "UIGiftBox", "the box left the top: " + await inspect("top"));
+    // Once open, a tap beside the buttons does not close or restart it.
+    await page.touchscreen.tap(0.08 * VIEW.width, 0.08 * VIEW.height);
+    await sleep(800);
+    expect(await inspect("rect:OnBtnThanks"), "a tap beside the open box hid its buttons");
+  } finally {
+    await context.close();
+  }
+});
+
+test("turned sideways, the game is a portrait column in the middle with a hint, never stretched", async (s) => {
+  const size = { width: 800, height: 360 };
+  const { context, page } = await freshPage(s, size);
+  try {
+    await page.goto(s.base + "?ads=fill=0,splash=0&args=" + encodeURIComponent("--lang 1 --open UIStart"));
+    await page.waitForFunction(() => window.skyhopFirstFrameMs > 0 && window.skyhopInspect("top") === "UIStart",
+                               { timeout: 60000, polling: 200 });
+    // The game's next frames take the column's size.
+    await page.waitForFunction(() => {
+      const c = document.getElementById("canvas");
+      return Math.abs(c.width / c.height - c.clientWidth / c.clientHeight) < 0.02;
+    }, { timeout: 10000, polling: 100 }).catch(() => { throw new Error("the picture is stretched to the column"); });
+    const m = await page.evaluate(() => {
+      const c = document.getElementById("canvas").getBoundingClientRect();
+      const hint = document.getElementById("turn-hint");
+      return { left: c.left, right: innerWidth - c.right, ratio: c.width / c.height,
+               hint: getComputedStyle(hint).display !== "none" ? hint.textContent : "" };
+    });
+    expect(Math.abs(m.left - m.right) < 2, `the column is not centred (${m.left} px left, ${m.right} px right)`);
+    expect(m.ratio <= 9 / 16 + 0.01, `the column is ${m.ratio.toFixed(3)} wide for its height`);
+    expect(/verticale/.test(m.hint), `the hint reads "${m.hint}"`);
+    await page.screenshot({ path: path.join(shots, "landscape.png") });
+  } finally {
+    await context.close();
+  }
+});
+
+// Without WebGL 2 the page names what is missing and what to try, in the player's language,
+// and loads no game.
+test("without WebGL 2 the page says so in the player's language", async (s) => {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "skyhop-nogl-"));
+  const flags = ["--disable-webgl2", "--no-first-run"];
+  if (process.getuid && process.getuid() === 0) flags.push("--no-sandbox");
+  const browser = await puppeteer.launch({ executablePath: CHROMIUM, headless: true, args: flags, userDataDir: profile });
+  try {
+    const table = [
+      { languages: ["en-GB", "en"], says: "needs WebGL 2", dir: "ltr" },
+      { languages: ["fr-FR"], says: "besoin de WebGL 2", dir: "ltr" },
+      { languages: ["ar"], says: "WebGL 2", dir: "rtl" },
+      { languages: ["de-DE"], says: "needs WebGL 2", dir: "ltr" },  // not one of the game's: English
+    ];
+    for (const row of table) {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      const errors = [];
+      page.on("pageerror", (e) => errors.push(String(e)));
+      page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
+      await page.evaluateOnNewDocument((l) => Object.defineProperty(navigator, "languages", { get: () => l }), row.languages);
+      const gameBefore = s.server.requests.get("/skyhop.wasm") || 0;
+      await page.goto(s.base, { waitUntil: "load" });
+      await page.waitForSelector("#no-webgl", { visible: true, timeout: 10000 });
+      const shown = await page.evaluate(() => ({ text: document.getElementById("no-webgl").innerText,
+                                                 dir: document.getElementById("no-webgl").dir }));
+      await sleep(500);
+      expect(shown.text.includes(row.says) && shown.dir === row.dir,
+             `${row.languages[0]}: ${JSON.stringify(shown)}`);
+      expect((s.server.requests.get("/skyhop.wasm") || 0) === gameBefore, `${row.languages[0]}: the game was loaded`);
+      expect(errors.length === 0, `${row.languages[0]}: console errors ${JSON.stringify(errors)}`);
+      if (row.languages[0] === "en-GB") await page.screenshot({ path: path.join(shots, "no-webgl2.png") });
+      await context.close();
+    }
+  } finally {
+    await browser.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+});
+
+// A new build on the server is fetched in the background and taken at the next start, never
+// mixed with the one the page runs.
+test("a new build is picked up at the next start, whole", async (s) => {
+  const copy = fs.mkdtempSync(path.join(os.tmpdir(), "skyhop-site-"));
+  const pageCopy = fs.mkdtempSync(path.join(os.tmpdir(), "skyhop-page-"));
+  const server = await serve(copy, "127.0.0.1", 0);
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  const context = await s.browser.createBrowserContext();
+  try {
+    // Timestamps kept: the compressed copies stay newer than their files, so the next build
+    // below compresses only what changed.
+    fs.cpSync(site, copy, { recursive: true, preserveTimestamps: true });
+    const buildOf = (page) => page.evaluate(() => {
+      const builds = new Set(performance.getEntriesByType("resource").map((e) => new URL(e.name).searchParams.get("v"))
+        .filter(Boolean));
+      builds.add(new URL(document.querySelector("script[src^='phone.js']").src).searchParams.get("v"));
+      return [...builds];
+    });
+    const start = async () => {
+      const page = await context.newPage();
+      await page.setViewport({ ...VIEW, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
+      await page.goto(base + "?ads=fill=0,splash=0", { waitUntil: "load" });
+      await page.waitForFunction("window.skyhopFirstFrameMs > 0", { timeout: 60000 });
+      return page;
+    };
+    const old = fs.readFileSync(path.join(copy, "build-id"), "utf8").trim();
+    let page = await start();
+    await page.waitForFunction(async () => {
+      const r = await navigator.serviceWorker.getRegistration();
+      return !!(r && r.active && navigator.serviceWorker.controller);
+    }, { timeout: 30000, polling: 250 });
+    // The next build: the same game with another page.
+    const pageDir = path.join(root, "app/web/page");
+    fs.cpSync(pageDir, pageCopy, { recursive: true, preserveTimestamps: true });
+    fs.appendFileSync(path.join(pageCopy, "index.html"), "<!-- the next build -->\n");
+    require("child_process").execFileSync(process.execPath, [path.join(pageDir, "finish_site.js"), pageCopy, copy]);
+    const next = fs.readFileSync(path.join(copy, "build-id"), "utf8").trim();
+    expect(next !== old, "the copy's build did not change");
+    await page.reload({ waitUntil: "load" });
+    await page.waitForFunction("window.skyhopFirstFrameMs > 0", { timeout: 60000 });
+    let builds = await buildOf(page);
+    expect(builds.length === 1 && builds[0] === old, `the reload ran ${builds.join(" + ")}, not ${old}`);
+    // Installed in the background, waiting for the old build's page to go.
+    await page.waitForFunction(async () => {
+      const r = await navigator.serviceWorker.getRegistration();
+      return !!(r && r.waiting);
+    }, { timeout: 60000, polling: 250 }).catch(() => { throw new Error("the new build's worker did not install"); });
+    await page.close();
+    // The last page of the old build is gone: the waiting worker takes over.
+    await sleep(1500);
+    page = await start();
+    builds = await buildOf(page);
+    expect(builds.length === 1 && builds[0] === next, `the next start ran ${builds.join(" + ")}, not ${next}`);
+    await page.close();
+  } finally {
+    await context.close();
+    server.close();
+    fs.rmSync(copy, { recursive: true, force: true });
+    fs.rmSync(pageCopy, { recursive: true, force: true });
+  }
+});
+
+// Every screen fits the phones of today and a tablet: the one asked for is on top and nothing
+// runs off an edge.
+test("the key screens fit tall phones and a tablet", async (s) => {
+  const wrong = [];
+  fs.mkdirSync(path.join(shots, "key"), { recursive: true });
+  for (const size of keyScreens.SIZES) {
+    for (const screen of keyScreens.STEADY) {
+      const shot = await keyScreens.keyScreen(s.browser, s.base, size, screen, path.join(shots, "key"));
+      const problem = keyScreens.problems(shot);
+      if (problem) wrong.push(`${shot.name}: ${problem}`);
+    }
+  }
+  expect(wrong.length === 0, wrong.length + " key screens do not fit:\n    " + wrong.join("\n    "));
+});
+
+// What a first visit downloads: each shipped file as the server sends it to a browser that
+// takes brotli.
 function downloadFigure() {
   let total = 0;
   const parts = [];
-  for (const name of ["skyhop.wasm", "skyhop.js", "skyhop.data"]) {
-    const size = zlib.gzipSync(fs.readFileSync(path.join(site, name)), { level: 9 }).length;
+  for (const name of ["skyhop.wasm", "skyhop.data", "skyhop.js", "index.html", "phone.js", "host.js",
+                      "manifest.webmanifest", "icon-192.png"]) {
+    const file = path.join(site, name);
+    const size = fs.statSync(fs.existsSync(file + ".br") ? file + ".br" : file).size;
     total += size;
-    parts.push(`${name} ${(size / 1e6).toFixed(2)} MB`);
+    if (size > 20000) parts.push(`${name} ${Math.round(size / 1024)} KiB`);
   }
-  console.log(`figure: download ${(total / 1e6).toFixed(2)} MB gzip (${parts.join(", ")})`);
+  console.log(`figure: download ${Math.round(total / 1024)} KiB as sent (${parts.join(", ")})`);
   return total;
+}
+
+// Each case in order, on one session: "ok - NAME" or "not ok - NAME: why" with the last console
+// lines and a picture of the page.
+async function runCases(s, list) {
+  let passed = 0, failed = 0;
+  for (const c of list) {
+    const started = Date.now();
+    try {
+      await c.fn(s);
+      passed++;
+      console.log(`ok - ${c.name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+    } catch (e) {
+      failed++;
+      console.log(`not ok - ${c.name}: ${e.message}`);
+      await s.shot("failed-" + c.name.replace(/[^a-z0-9]+/gi, "-")).catch(() => {});
+      for (const m of s.console.slice(-15)) console.log(`    [${m.type}] ${m.text}`);
+    }
+  }
+  return { passed, failed };
 }
 
 async function main() {
@@ -421,29 +647,18 @@ async function main() {
   const base = `http://127.0.0.1:${server.address().port}/`;
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "skyhop-web-"));
   const s = new Session(profile, base);
+  s.server = server;
   let passed = 0, failed = 0;
   try {
     await s.launch();
-    for (const c of cases) {
-      const started = Date.now();
-      try {
-        await c.fn(s);
-        passed++;
-        console.log(`ok - ${c.name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
-      } catch (e) {
-        failed++;
-        console.log(`not ok - ${c.name}: ${e.message}`);
-        await s.shot("failed-" + c.name.replace(/[^a-z0-9]+/gi, "-")).catch(() => {});
-        for (const m of s.console.slice(-15)) console.log(`    [${m.type}] ${m.text}`);
-      }
-    }
+    ({ passed, failed } = await runCases(s, cases.filter((c) => !only || c.name.includes(only))));
   } finally {
     await s.close();
     server.close();
     fs.rmSync(profile, { recursive: true, force: true });
   }
-  if (download > 4e6) {
-    console.log("not ok - the download is over 4 MB gzip");
+  if (download > 2300 * 1024) {
+    console.log("not ok - a first visit downloads over 2,300 KiB");
     failed++;
   }
   console.log(`screenshots in ${shots}`);
@@ -451,7 +666,12 @@ async function main() {
   process.exit(failed ? 1 : 0);
 }
 
-main().catch((e) => {
-  console.error("web tests: " + (e && e.stack || e));
-  process.exit(1);
-});
+// tape_tests.js drives the page with the same session and steps.
+module.exports = { Session, runCases, expect };
+
+if (require.main === module) {
+  main().catch((e) => {
+    console.error("web tests: " + (e && e.stack || e));
+    process.exit(1);
+  });
+}

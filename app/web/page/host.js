@@ -4,6 +4,7 @@
 "use strict";
 
 (function () {
+  const verbose = typeof location !== "undefined" && new URLSearchParams(location.search).has("verbose");
   const defaults = {
     fill: 0.9, load: 2, ad: 5, video: 15, open: 4, showfail: 0, outcome: "finish",
     closeafter: 1, splash: 10, vibrator: true, preload: true, seed: 1, node: "SSPManager",
@@ -115,7 +116,9 @@
 
   function pageDevice() {
     return {
-      vibrate: (pattern) => navigator.vibrate(pattern),
+      // Before the player's first tap the browser refuses, with a console line per call.
+      vibrate: (pattern) => (navigator.userActivation && !navigator.userActivation.hasBeenActive
+        ? false : navigator.vibrate(pattern)),
       canVibrate: () => typeof navigator.vibrate === "function",
       setTimeout: (fn, ms) => setTimeout(fn, ms),
       clearTimeout: (id) => clearTimeout(id),
@@ -307,7 +310,7 @@
     record(name, p1, p2) {
       const line = { t: Math.round(performance.now()) / 1000, event: name, param1: p1, param2: p2 };
       this.analytics.push(line);
-      console.log("analytics: " + JSON.stringify(line));
+      if (verbose) console.log("analytics: " + JSON.stringify(line));
       storeAnalytics(line);
       return null;
     }

@@ -53,6 +53,19 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlBackendOptions& options,
     return backend;
 }
 
+void SdlBackend::PushClick(float x, float y) {
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = static_cast<int>(x);
+        e.button.y = static_cast<int>(y);
+        if (SDL_PushEvent(&e) < 0) Log::Warning(Cat("sdl: scripted click: ", SDL_GetError()));
+    }
+}
+
 std::unique_ptr<SdlBackend> SdlBackend::MakeClosed() {
     return std::unique_ptr<SdlBackend>(new SdlBackend());
 }

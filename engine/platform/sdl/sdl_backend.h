@@ -69,6 +69,10 @@ public:
     // program can add its own test keys. F11 is the backend's own (full screen).
     std::function<void(std::string_view key)> onKey;
 
+    // Queues a left click (press and release) at a window point, as a mouse would: for scripted
+    // runs. The input keeps the two halves a frame apart.
+    static void PushClick(float x, float y);
+
     // GL_RENDERER and GL_VERSION of the context, for logs and reports.
     const std::string& glDescription() const { return mGlDescription; }
 
@@ -89,7 +93,9 @@ private:
     std::string mGlDescription;
     int mDrawableW = -1;  // sizes the DPI was last worked out for
     int mWindowW = -1;
-    int mSwapInterval = -2;  // applied value; -2 = not yet set
+#ifndef __EMSCRIPTEN__
+    int mSwapInterval = -2;  // applied value; -2 = not yet set (the browser paces frames itself)
+#endif
     bool mFullScreen = false;
     bool mQuitSeen = false;
     bool mInBackground = false;

@@ -184,10 +184,21 @@ void GlRenderer::Impl::DrawBatches(GLuint vao, GLuint vbo, std::span<const std::
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
                  GL_STREAM_DRAW);
+    int clip = -1;
     for (const gl::Batch& b : batches) {
         if (!b.indexCount) continue;
         if (ui) {
             SetBlend(gl::Blend::Alpha);
+            if (b.state.clip != clip) {
+                clip = b.state.clip;
+                if (clip < 0) {
+                    glDisable(GL_SCISSOR_TEST);
+                } else {
+                    const glm::ivec4 r = uiClips[static_cast<std::size_t>(clip)];
+                    glScissor(r.x, r.y, r.z, r.w);
+                    glEnable(GL_SCISSOR_TEST);
+                }
+            }
         } else {
             SetBlend(b.state.blend);
             glDepthMask(b.state.blend == gl::Blend::Opaque ? GL_TRUE : GL_FALSE);
@@ -200,6 +211,7 @@ void GlRenderer::Impl::DrawBatches(GLuint vao, GLuint vbo, std::span<const std::
                        reinterpret_cast<const void*>(b.firstIndex * sizeof(std::uint32_t)));
         CountDraw(b.indexCount);
     }
+    if (clip >= 0) glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     SetBlend(gl::Blend::Opaque);
     glBindVertexArray(0);

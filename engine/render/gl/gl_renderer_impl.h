@@ -71,9 +71,10 @@ struct DrawState {
     GLuint texture = 0;
     GLuint glyphs = 0;
     Blend blend = Blend::Opaque;
+    int clip = -1;  // the UI's scissor rect (an index into the pass's clips), -1 for none
     // True when `o` can be appended to a batch in this state (and widens it to hold it).
     bool Absorb(const DrawState& o) {
-        if (blend != o.blend) return false;
+        if (blend != o.blend || clip != o.clip) return false;
         if (texture && o.texture && texture != o.texture) return false;
         if (glyphs && o.glyphs && glyphs != o.glyphs) return false;
         if (!texture) texture = o.texture;
@@ -184,6 +185,10 @@ struct GlRenderer::Impl {
     void AppendTextMesh(const Item& item);
 
     // --- UI geometry ---
+    // Scissor rects of this frame's RectMasks (x, y, width, height in target pixels) and the
+    // one the node being drawn is inside.
+    std::vector<glm::ivec4> uiClips;
+    int uiClip = -1;
     void DrawCanvasNode(Node& node, const glm::mat3& parentXf, bool parentIdentity,
                         const RectTransform::Frame& parentFrame, float canvasScale);
     void AppendImage(const Image& image, const RectTransform::Frame& frame);

@@ -12,6 +12,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/outline.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rich_text.h"
 #include "engine/ui/text.h"
 
@@ -68,8 +69,10 @@ std::span<const int> GlRenderer::Impl::ChainFor(const std::string& font) {
     return it->second;
 }
 
-void GlRenderer::Impl::ScratchQuad(const gl::DrawState& state, const glm::vec2 (&pos)[4],
+void GlRenderer::Impl::ScratchQuad(const gl::DrawState& drawState, const glm::vec2 (&pos)[4],
                                    const glm::vec2 (&uv)[4], glm::vec4 color, gl::UiMode mode) {
+    gl::DrawState state = drawState;
+    state.clip = uiClip;
     if (scratchPieces.empty() || !scratchPieces.back().state.Absorb(state))
         scratchPieces.push_back({state, static_cast<std::uint32_t>(scratchIdx.size()), 0});
     const auto base = static_cast<std::uint32_t>(scratchUi.size());
@@ -327,8 +330,8 @@ void GlRenderer::Impl::DrawCanvasNode(Node& node, const glm::mat3& parentXf, boo
     const Outline* outline = nullptr;
     for (const auto& comp : node.components()) {
         if (!comp->enabled()) continue;
-        if (!graphic) graphic = dynamic_cast<const Graphic*>(comp.get());
-        if (!outline) outline = dynamic_cast<const Outline*>(comp.get());
+        if (!graphic) graphic = ComponentCast<Graphic>(comp.get());
+        if (!outline) outline = ComponentCast<Outline>(comp.get());
     }
     if (graphic) {
         const float alpha = graphic->drawColor().a;
@@ -338,9 +341,9 @@ void GlRenderer::Impl::DrawCanvasNode(Node& node, const glm::mat3& parentXf, boo
             scratchUi.clear();
             scratchIdx.clear();
             scratchPieces.clear();
-            if (const auto* image = dynamic_cast<const Image*>(graphic))
+            if (const auto* image = ComponentCast<Image>(graphic))
                 AppendImage(*image, f);
-            else if (const auto* text = dynamic_cast<const Text*>(graphic))
+            else if (const auto* text = ComponentCast<Text>(graphic))
                 AppendText(*text, f, canvasScale);
             if (!scratchUi.empty()) {
                 const glm::vec2 offset =
@@ -349,8 +352,22 @@ void GlRenderer::Impl::DrawCanvasNode(Node& node, const glm::mat3& parentXf, boo
             }
         }
     }
+    const int outerClip = uiClip;
+    if (const RectMask* mask = node.GetComponent<RectMask>(); mask && mask->enabled()) {
+        const Rect r = f.screen();
+        glm::ivec4 box{static_cast<int>(std::floor(r.min.x)), static_cast<int>(std::floor(r.min.y)),
+                       static_cast<int>(std::ceil(r.max.x)), static_cast<int>(std::ceil(r.max.y))};
+        if (outerClip >= 0) {
+            const glm::ivec4 o = uiClips[static_cast<std::size_t>(outerClip)];
+            box = {std::max(box.x, o.x), std::max(box.y, o.y), std::min(box.z, o.x + o.z),
+                   std::min(box.w, o.y + o.w)};
+        }
+        uiClips.push_back({box.x, box.y, std::max(0, box.z - box.x), std::max(0, box.w - box.y)});
+        uiClip = static_cast<int>(uiClips.size()) - 1;
+    }
     for (std::size_t i = 0; i < node.childCount(); ++i)
         DrawCanvasNode(*node.child(i), xf, identity, f, canvasScale);
+    uiClip = outerClip;
 }
 
 void GlRenderer::Impl::DrawUi(Scene& scene, int width, int height) {
@@ -366,6 +383,8 @@ void GlRenderer::Impl::DrawUi(Scene& scene, int width, int height) {
         return a.first->sortingOrder < b.first->sortingOrder;
     });
     streamUi.Clear();
+    uiClips.clear();
+    uiClip = -1;
     for (const auto& [canvas, root] : canvases) {
         const RectTransform::Frame f = RectTransform::CanvasFrame(*canvas);
         DrawCanvasNode(*root, glm::mat3(1.0f), true, f, canvas->scaleFactor());

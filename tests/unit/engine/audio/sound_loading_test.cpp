@@ -8,6 +8,7 @@
 #include "engine/audio/null_audio_service.h"
 #include "engine/core/log.h"
 #include "engine/resources/resources.h"
+#include "support/test_guard.h"
 #include "wav_bytes.h"
 
 namespace eng {
@@ -60,6 +61,7 @@ TEST_F(SoundLoadingTest, AClipLoadedByPathPlaysUnderThatPath) {
 }
 
 TEST_F(SoundLoadingTest, MissingOrRefusedPathsGiveNothingAndPlayNothing) {
+    skytest::ExpectError expected("Resources: refused path");
     Write("secret.wav", wavtest::Tone(0.1));
     for (const char* path : {"Sounds/Nope", "../secret", "Sounds/../../secret", "/etc/passwd"}) {
         SCOPED_TRACE(path);
@@ -74,6 +76,12 @@ TEST_F(SoundLoadingTest, MissingOrRefusedPathsGiveNothingAndPlayNothing) {
 }
 
 TEST_F(SoundLoadingTest, UnreadableFilesAreLoggedWithTheirPathAndStaySilent) {
+    skytest::ExpectError expected0("Sound Sounds/Text: not a RIFF/WAVE file");
+    skytest::ExpectError expected1("Sound Sounds/Empty: not a RIFF/WAVE file");
+    skytest::ExpectError expected2("Sound Sounds/Truncated: chunk runs past the end of the file");
+    skytest::ExpectError expected3("Sound Sounds/Float: only PCM is supported");
+    skytest::ExpectError expected4("Sound Sounds/Bits");
+    skytest::ExpectError expected5("Sound Sounds/NoData: no data chunk");
     std::string truncated = wavtest::Tone(0.1);
     truncated.resize(truncated.size() / 2);  // the data chunk claims more than the file holds
     std::string float32 = wavtest::Tone(0.1);

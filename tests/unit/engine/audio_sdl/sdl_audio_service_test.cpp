@@ -10,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/resources/resources.h"
+#include "support/test_guard.h"
 
 namespace eng {
 namespace {
@@ -136,6 +137,7 @@ TEST_F(SdlAudioTest, ChunksOfClipsNobodyHoldsAreFreed) {
 }
 
 TEST_F(SdlAudioTest, ADeviceThatDoesNotOpenIsLoggedAndSilent) {
+    skytest::ExpectError expected("Audio: SDL audio did not start (Audio target");
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     SdlAudioService audio;
     EXPECT_FALSE(audio.isOpen());

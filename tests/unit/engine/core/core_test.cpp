@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "support/test_guard.h"
 
 namespace eng {
 namespace {
@@ -50,6 +51,7 @@ TEST(RandomTest, IntegerDrawExcludesTheUpperBound) {
 }
 
 TEST(LogTest, RingKeepsRecentLinesWithLevels) {
+    skytest::ExpectError expected("three");
     Log::ClearRecent();
     Log::SetRingCapacity(3);
     Log::Info("one");
@@ -67,6 +69,8 @@ TEST(LogTest, RingKeepsRecentLinesWithLevels) {
 }
 
 TEST(JsonTest, FieldReadsFallBackOnWrongShapes) {
+    skytest::ExpectError expected0("json: field bad is not a number ([");
+    skytest::ExpectError expected1("Form/Thing: not valid JSON");
     auto j = ParseJson(R"({"f": 1.5, "i": 3, "s": "x", "n": "12", "b": true, "bad": [1]})", "t");
     ASSERT_TRUE(j);
     EXPECT_FLOAT_EQ(JsonFloat(*j, "f"), 1.5f);

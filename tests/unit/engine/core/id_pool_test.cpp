@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "support/test_guard.h"
+
 namespace eng {
 namespace {
 
@@ -37,7 +39,10 @@ TEST(IdPoolTest, ARetiredIndexWaitsForRecycleAndIsFreedOnce) {
 
     pool.Recycle(a.index);
     pool.Recycle(a.index);  // twice, and a release of a free index: no second free entry
-    pool.Release(a.index);
+    {
+        skytest::ExpectError doubleRelease("IdPool: released an index that is not held");
+        pool.Release(a.index);
+    }
     const PoolId first = pool.Acquire(), second = pool.Acquire();
     EXPECT_EQ(first.index, a.index);
     EXPECT_NE(second.index, a.index) << "one index must never have two holders";

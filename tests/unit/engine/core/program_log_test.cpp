@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "support/test_guard.h"
 
 namespace eng {
 namespace {
@@ -37,6 +38,7 @@ protected:
 
 // The terminal gets warnings and errors only; the file gets every line, in order.
 TEST_F(ProgramLogTest, QuietTerminalFileTakesEverything) {
+    skytest::ExpectError expected("store unreadable");
     const std::filesystem::path file = SetUpProgramLog("skyhop", dir / "data", false);
     ASSERT_EQ(file, dir / "data" / "skyhop.log");
     ::testing::internal::CaptureStderr();

@@ -4,15 +4,22 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES3/gl3.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/core/services.h"
 #include "engine/image/png_codec.h"
+#include "engine/platform/process_state.h"
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/gl/gl_renderer_impl.h"
 #include "engine/render/render_settings.h"
@@ -31,11 +38,69 @@ struct GlContext {
 
     static GlContext& Get() {
         static GlContext c = Make();
+        made() = true;
         return c;
     }
 
+    // Threads of this process; the driver's are the ones beyond those counted before it started.
+    static int ThreadCount() {
+        std::error_code ec;
+        int n = 0;
+        for (std::filesystem::directory_iterator it("/proc/self/task", ec), end; !ec && it != end;
+             it.increment(ec))
+            ++n;
+        return n;
+    }
+
+    // The driver's rasteriser threads live as long as its display. Left running at exit, they are
+    // there when the leak checker stops the world, and under load that can crash the checker
+    // after every test passed; so the display goes, and its threads with it, once the last test
+    // has run. True when the process is back to the threads it had before the context.
+    static bool Release() {
+        if (!made()) return true;
+        GlContext& c = Get();
+        PinLoadedLibraries();
+        if (c.display != EGL_NO_DISPLAY) {
+            eglMakeCurrent(c.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+            if (c.surface != EGL_NO_SURFACE) eglDestroySurface(c.display, c.surface);
+            if (c.context != EGL_NO_CONTEXT) eglDestroyContext(c.display, c.context);
+            eglTerminate(c.display);
+            eglReleaseThread();
+        }
+        c = {};
+        c.error = "released";
+        // Joined threads can take a moment to leave the task list.
+        for (int tries = 0; tries < 200 && ThreadCount() > threadsBefore(); ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return ThreadCount() <= threadsBefore();
+    }
+
 private:
+    // Terminating unloads the driver, and what its globals pointed to would then read as our
+    // leaks; kept mapped, they stay reachable, as they were before.
+    static void PinLoadedLibraries() {
+        std::ifstream maps("/proc/self/maps");
+        std::set<std::string> seen;
+        for (std::string line; std::getline(maps, line);) {
+            const std::size_t slash = line.find('/');
+            if (slash == std::string::npos || line.find(".so", slash) == std::string::npos)
+                continue;
+            const std::string file = line.substr(slash);
+            if (seen.insert(file).second)
+                dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        }
+    }
+    static bool& made() {
+        static bool m = false;
+        return m;
+    }
+    static int& threadsBefore() {
+        static int n = 0;
+        return n;
+    }
+
     static GlContext Make() {
+        threadsBefore() = ThreadCount();
         GlContext c;
         auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
             eglGetProcAddress("eglGetPlatformDisplayEXT"));
@@ -79,7 +144,15 @@ private:
     }
 };
 
-// A colour + depth framebuffer object standing in for the window.
+class GlContextRelease final : public ::testing::Environment {
+    void TearDown() override {
+        const bool gone = GlContext::Release();
+        EXPECT_TRUE(gone) << "the GL driver's threads outlived its display ("
+                          << GlContext::ThreadCount() << " threads left)";
+    }
+};
+inline const bool kGlContextRelease =
+    (::testing::AddGlobalTestEnvironment(new GlContextRelease), true);
 
 inline FontLibrary& Fonts() {
     static FontLibrary fonts;
@@ -100,7 +173,7 @@ protected:
         svc() = {};
         svc().scene = &scene;
         svc().screen = &screen;
-        RenderSettings::current().Reset();
+        ResetProcessState();
         renderer = std::make_unique<GlRenderer>(&Fonts());
         ASSERT_TRUE(renderer->Init());
         Resize(180, 320);
@@ -109,7 +182,7 @@ protected:
         renderer.reset();
         target.Release();
         svc() = {};
-        RenderSettings::current().Reset();
+        ResetProcessState();
     }
 
     // The window (drawable) size; the screen follows unless a test lowers it afterwards.

@@ -1,10 +1,11 @@
 // The UI pass: colour rects and sprites in their rects, nine-slice, fills, text, outlines,
-// drawing order and the lowered screen resolution.
+// drawing order, rect masks and the lowered screen resolution.
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/outline.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "tests/unit/engine/gl/gl_fixture.h"
@@ -324,6 +325,32 @@ TEST_F(UiRenderTest, CanvasesBySortingOrderChildrenOverParentsActiveOnly) {
     EXPECT_TRUE(Near(AtScreen(90, 90), kRed)) << "lower sorting order below";
     EXPECT_TRUE(Near(AtScreen(110, 110), kWhite));
     (void)child;
+}
+
+// A progress bar's fill slid half out of its track shows only inside it; a mask in a mask
+// clips to both, and what follows the masked part is drawn whole again.
+TEST_F(UiRenderTest, RectMaskClipsItsChildrenToItsRect) {
+    Image* track = AddImage("Track", {50, 50}, {100, 20}, {0, 0, 1, 1});
+    track->node().AddComponent<RectMask>();
+    AddImage("Fill", {-50, 0}, {100, 20}, {1, 0, 0, 1}, &track->node());
+    Image* inner = AddImage("Inner", {80, -10}, {40, 40}, {0, 1, 0, 1}, &track->node());
+    inner->node().AddComponent<RectMask>();
+    AddImage("Dot", {10, 10}, {60, 60}, {1, 1, 1, 1}, &inner->node());
+    AddImage("After", {10, 10}, {30, 30}, {1, 1, 0, 1});
+    Render();
+    Save("ui_rect_mask");
+    EXPECT_TRUE(Near(AtScreen(60, 60), kRed)) << AtScreen(60, 60);
+    EXPECT_TRUE(Near(AtScreen(45, 60), kBlack))
+        << "the fill left of the track " << AtScreen(45, 60);
+    EXPECT_TRUE(Near(AtScreen(110, 60), kBlue)) << AtScreen(110, 60);
+    EXPECT_TRUE(Near(AtScreen(145, 60), kWhite)) << "inside both masks " << AtScreen(145, 60);
+    EXPECT_TRUE(Near(AtScreen(140, 45), kBlack)) << "outside the outer one " << AtScreen(140, 45);
+    EXPECT_TRUE(Near(AtScreen(165, 60), kBlack)) << "past the track's end " << AtScreen(165, 60);
+    EXPECT_TRUE(Near(AtScreen(20, 20), Rgba{255, 255, 0, 255}))
+        << "drawn whole after the masks " << AtScreen(20, 20);
+    track->node().GetComponent<RectMask>()->SetEnabled(false);
+    Render();
+    EXPECT_TRUE(Near(AtScreen(45, 60), kRed)) << "a disabled mask clips nothing";
 }
 
 TEST_F(UiRenderTest, RotationTurnsTheDrawingAboutThePivot) {

@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/core/services.h"
 #include "engine/core/time.h"
+#include "support/test_guard.h"
 
 namespace {
 
@@ -55,6 +56,8 @@ struct Fixture {
 };
 
 TEST(SimulatedHostOptions, ReadsItemsAndNamesEveryBadOne) {
+    skytest::ExpectError expected0("--ads: cannot read");
+    skytest::ExpectError expected1("--ads: unknown option");
     struct Case {
         const char* text;
         float fill;

@@ -15,6 +15,7 @@
 #include "engine/routine/routine.h"
 #include "engine/scene/scene.h"
 #include "engine/tween/tween.h"
+#include "support/test_guard.h"
 
 namespace eng {
 namespace {
@@ -80,6 +81,21 @@ TEST(ApplicationTest, RunStopsAtTheFrameLimitOrOnQuit) {
         if (frame == 40) raw->RequestQuit();
     });
     EXPECT_EQ(app.Run(), 11);
+}
+
+TEST(ApplicationTest, ASecondApplicationWhileOneIsLiveIsAFailedCheck) {
+    {
+        Application first({}, std::make_unique<HeadlessBackend>());
+        {
+            skytest::ExpectError clash("Application: made while another");
+            Application second({}, std::make_unique<HeadlessBackend>());
+            EXPECT_EQ(svc().scene, second.services().scene);
+        }
+        EXPECT_EQ(svc().scene, nullptr) << "the second took its services with it";
+    }
+    EXPECT_EQ(svc().scene, nullptr) << "the first does not clear what is not its own";
+    Application next({}, std::make_unique<HeadlessBackend>());
+    EXPECT_EQ(svc().scene, next.services().scene) << "one at a time is fine";
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include "engine/core/log.h"
 #include "engine/prefs/sqlite_pref_store.h"
+#include "support/test_guard.h"
 #include "tests/unit/engine/prefs/temp_dir.h"
 
 namespace eng {
@@ -31,7 +32,12 @@ constexpr int kCannotSetUp = 77;
 int InChild(const std::function<int()>& body) {
     std::fflush(nullptr);
     pid_t child = fork();
-    if (child == 0) _exit(body());
+    if (child == 0) {
+        // The stories count their own error lines (ErrorLines); the guard's failures would not
+        // reach this process anyway.
+        const skytest::AllowError own("");
+        _exit(body());
+    }
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

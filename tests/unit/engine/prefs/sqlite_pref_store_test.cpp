@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "support/test_guard.h"
 #include "tests/unit/engine/prefs/temp_dir.h"
 
 namespace eng {
@@ -44,6 +45,22 @@ protected:
     testing::TempDir dir;
     fs::path file = dir.path() / "prefs.db";
 };
+
+// The browser's file system has no shared memory for WAL: its store keeps a rollback journal,
+// durable all the same, and that is no news worth a warning.
+TEST_F(SqlitePrefStoreTest, ARollbackJournalStoreSavesWithoutWalOrWarning) {
+    {
+        auto store = SqlitePrefStore::Open(file, SqlitePrefStore::Journal::Rollback);
+        ASSERT_TRUE(store);
+        EXPECT_FALSE(store->InMemory());
+        store->SetInt("_DIAMOND", 40);
+        EXPECT_TRUE(store->Save());
+        EXPECT_FALSE(fs::exists(file.string() + "-wal"));
+    }
+    auto store = SqlitePrefStore::Open(file, SqlitePrefStore::Journal::Rollback);
+    EXPECT_EQ(store->GetInt("_DIAMOND"), 40);
+    EXPECT_FALSE(Log::Contains("prefs:", LogLevel::Warning));
+}
 
 TEST_F(SqlitePrefStoreTest, SavedWritesSurviveReopen) {
     {
@@ -96,11 +113,13 @@ void MakeStore(const fs::path& file) {
     ASSERT_TRUE(store->Save());
 }
 
+// How many of MakeStore's rows can still be read from a bad file, and are carried over.
+enum class Readable { None, Some, All };
+
 struct BadFile {
     const char* name;
     void (*make)(const fs::path& file);
-    // Whether some of MakeStore's rows can still be read from it, and are carried over.
-    bool partlyReadable = false;
+    Readable readable = Readable::None;
 };
 
 const BadFile kBadFiles[] = {
@@ -134,13 +153,35 @@ const BadFile kBadFiles[] = {
          }
          testing::WriteFile(f, bytes);
      },
-     true},
+     Readable::Some},
     {"truncated",
      [](const fs::path& f) {
          MakeStore(f);
          std::string bytes = testing::ReadFile(f);
          testing::WriteFile(f, bytes.substr(0, bytes.size() / 2));
      }},
+    {"garbled header field",
+     [](const fs::path& f) {
+         MakeStore(f);
+         std::string bytes = testing::ReadFile(f);
+         // The schema format number: SQLite then calls the file an "unsupported file format".
+         bytes.replace(44, 4, std::string("\0SQL", 4));
+         testing::WriteFile(f, bytes);
+     }},
+    {"damaged key index",
+     [](const fs::path& f) {
+         MakeStore(f);
+         std::string bytes = testing::ReadFile(f);
+         // A key inside an index page (type 0x0A) no longer matches its row; the rows are whole.
+         for (std::size_t page = 4096; page + 4096 <= bytes.size(); page += 4096) {
+             if (bytes[page] != '\x0A') continue;
+             const std::size_t at = bytes.find("key1", page);
+             if (at < page + 4096) bytes[at + 2] = 'z';
+             break;
+         }
+         testing::WriteFile(f, bytes);
+     },
+     Readable::All},
     {"foreign schema",
      [](const fs::path& f) {
          // Some other program's database that happens to have a "prefs" table.
@@ -153,6 +194,7 @@ const BadFile kBadFiles[] = {
 };
 
 TEST_F(SqlitePrefStoreTest, UnusableFileIsMovedAsideAndAFreshStoreUsed) {
+    skytest::ExpectError expected("is not a usable store");
     for (const BadFile& bad : kBadFiles) {
         SCOPED_TRACE(bad.name);
         testing::TempDir caseDir;
@@ -178,13 +220,13 @@ TEST_F(SqlitePrefStoreTest, UnusableFileIsMovedAsideAndAFreshStoreUsed) {
             ++carried;
             EXPECT_EQ(store->GetString(key), std::string(100, 'v')) << key;
         }
-        if (bad.partlyReadable) {
+        if (bad.readable == Readable::None) {
+            EXPECT_EQ(carried, 0);
+        } else {
             EXPECT_GT(carried, 0);
-            EXPECT_LT(carried, 300);
+            EXPECT_EQ(carried == 300, bad.readable == Readable::All) << carried;
             EXPECT_TRUE(
                 Log::Contains(Cat("carried over ", carried, " stored values"), LogLevel::Error));
-        } else {
-            EXPECT_EQ(carried, 0);
         }
         store->SetInt("fresh", 1);
         EXPECT_TRUE(store->Save());
@@ -194,6 +236,7 @@ TEST_F(SqlitePrefStoreTest, UnusableFileIsMovedAsideAndAFreshStoreUsed) {
 }
 
 TEST_F(SqlitePrefStoreTest, JournalOfABadFileIsKeptWithItAndNotReplayed) {
+    skytest::ExpectError expected("is not a usable store");
     const fs::path wal = file.string() + "-wal";
     const fs::path staleWal = dir.path() / "stale-wal";
     {
@@ -215,6 +258,7 @@ TEST_F(SqlitePrefStoreTest, JournalOfABadFileIsKeptWithItAndNotReplayed) {
 }
 
 TEST_F(SqlitePrefStoreTest, SecondBadFileInTheSameSecondKeepsTheFirstCopy) {
+    skytest::ExpectError expected("is not a usable store");
     for (int round = 0; round < 2; ++round) {
         testing::WriteFile(file, "not a database, round " + std::to_string(round));
         Open();
@@ -225,6 +269,7 @@ TEST_F(SqlitePrefStoreTest, SecondBadFileInTheSameSecondKeepsTheFirstCopy) {
 }
 
 TEST_F(SqlitePrefStoreTest, UnreachableFileFallsBackToMemory) {
+    skytest::ExpectError expected("prefs: cannot use");
     testing::WriteFile(dir.path() / "blocker", "a file where a folder should be");
     file = dir.path() / "blocker" / "prefs.db";
     auto store = Open();
@@ -254,6 +299,7 @@ void Exec(const fs::path& file, const char* sql) {
 }
 
 TEST_F(SqlitePrefStoreTest, ValueChangedOnDiskIsNamedAtOpen) {
+    skytest::ExpectError expected("no longer match their checksums");
     struct Case {
         const char* name;
         const char* key;

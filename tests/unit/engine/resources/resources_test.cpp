@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/resources/sound_clip.h"
+#include "support/test_guard.h"
 
 namespace eng {
 namespace {
@@ -33,6 +34,7 @@ protected:
 };
 
 TEST_F(ResourcesTest, LoadsByPathWithoutExtension) {
+    skytest::ExpectError expected("Form/Broken: not valid JSON");
     auto level = res->LoadJson("Form/Level");
     ASSERT_NE(level, nullptr);
     EXPECT_EQ((*level)["rows"].size(), 2u);
@@ -58,6 +60,7 @@ TEST_F(ResourcesTest, AnOverriddenTextIsServedInsteadOfTheFile) {
 }
 
 TEST_F(ResourcesTest, PathsLeavingTheRootAreRefused) {
+    skytest::ExpectError expected("Resources: refused path");
     for (const char* path : {"../secret", "Form/../../secret", "/etc/passwd", "", "Form/Link"}) {
         SCOPED_TRACE(path);
         Log::ClearRecent();
@@ -128,6 +131,9 @@ std::vector<std::uint8_t> Wav(int channels, int bits, std::vector<std::uint8_t> 
 }
 
 TEST(WavTest, DecodesPcmAndRejectsTheRest) {
+    skytest::ExpectError expected0("Sound bad.wav: chunk runs past the end of the file");
+    skytest::ExpectError expected1("Sound bad.wav: only");
+    skytest::ExpectError expected2("Sound bad.wav: not a RIFF/WAVE file");
     auto mono16 = DecodeWav(Wav(1, 16, {0x00, 0x80, 0xff, 0x7f}), "t");
     ASSERT_TRUE(mono16);
     EXPECT_EQ(mono16->samples, (std::vector<std::int16_t>{-32768, 32767}));
@@ -165,6 +171,11 @@ std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& file) {
 // The compressed sounds are only checked and measured here; the mixer decodes them later, so
 // a damaged one must be caught now, with a log line, not handed on.
 TEST(OggVorbisTest, ReadsTheLayoutAndRejectsDamagedFiles) {
+    skytest::ExpectError expected0("Sound empty: empty file");
+    skytest::ExpectError expected1("Sound garbage: not an Ogg file");
+    skytest::ExpectError expected2("Sound header cut: not an Ogg file");
+    skytest::ExpectError expected3("Sound cut inside a page: cut short inside a page");
+    skytest::ExpectError expected4("Sound not vorbis: an Ogg stream that is not Vorbis");
     const std::vector<std::uint8_t> whole =
         ReadBytes(std::filesystem::path(SKYHOP_ASSET_DIR) / "Sounds/Jump.ogg");
     ASSERT_GT(whole.size(), 200u) << "the sounds target makes Sounds/Jump.ogg";

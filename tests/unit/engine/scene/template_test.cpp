@@ -9,6 +9,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/templates.h"
 #include "engine/scene/type_registry.h"
+#include "support/test_guard.h"
 
 namespace eng {
 namespace {
@@ -162,6 +163,9 @@ TEST_F(TemplateTest, NestedTemplateGetsOverridesAndOwnReferences) {
 
 // Each case is logged and falls back: the bad part is skipped, the rest still builds.
 TEST_F(TemplateTest, BadInputLogsAndFallsBack) {
+    skytest::ExpectError expected0("Prefab/Bad: not valid JSON");
+    skytest::ExpectError expected1("Prefab/Bad: templates nest deeper than");
+    skytest::ExpectError expected2("Resources: refused path");
     struct Case {
         const char* text;
         bool builds;

@@ -1,13 +1,18 @@
 #include "engine/text/font_library.h"
 
+#include <ft2build.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include FT_FREETYPE_H
 
 #include "engine/core/log.h"
 #include "engine/text/text_layout.h"
+#include "support/test_guard.h"
 #include "tests/unit/engine/text/text_fonts.h"
 
 namespace eng {
@@ -92,6 +97,62 @@ TEST_F(FontFolderTest, MissingAndBrokenFilesAreLoggedAndTheNextOneIsUsed) {
     EXPECT_EQ(text.glyphs[0].font, chain[0]);
 }
 
+// The first half of a real font: its table directory is whole, its glyphs are not.
+void WriteCutFont(const fs::path& to, const std::string& from) {
+    std::ifstream in(FontLibrary::DefaultFontDir() / from, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 1000u);
+    std::ofstream(to, std::ios::binary).write(bytes.data(), static_cast<long>(bytes.size() / 2));
+}
+
+// Points of the outline of `c`: 0 when the font draws it blank.
+int OutlinePoints(FontLibrary& fonts, int font, char32_t c) {
+    FT_Face face = fonts.ftFace(font);
+    if (!face || FT_Set_Pixel_Sizes(face, 0, 20) != 0) return 0;
+    if (FT_Load_Glyph(face, FT_Get_Char_Index(face, c), FT_LOAD_NO_HINTING) != 0) return 0;
+    return face->glyph->outline.n_points;
+}
+
+TEST_F(FontFolderTest, CutFontIsNamedAndTheNextFontOfTheChainDraws) {
+    WriteCutFont(dir / "Cut.ttf", "NotoSans-Regular.ttf");
+    FontLibrary fonts(dir);
+    const std::string system = (FontLibrary::DefaultFontDir() / "NotoSans-Regular.ttf").string();
+    const std::vector<std::string> files = {"Cut.ttf", system};
+    const FontChain chain = fonts.LoadChain(files);
+    ASSERT_EQ(chain.size(), 1u);
+    EXPECT_EQ(fonts.FontFor(chain, U'H'), chain[0]);
+    EXPECT_GT(OutlinePoints(fonts, chain[0], U'H'), 0);
+    EXPECT_TRUE(Log::Contains("Cut.ttf is cut short", LogLevel::Warning));
+
+    // Asked again, it is neither read nor logged again.
+    Log::ClearRecent();
+    EXPECT_EQ(fonts.Load("Cut.ttf"), -1);
+    EXPECT_FALSE(Log::Contains("Cut.ttf", LogLevel::Warning));
+}
+
+TEST_F(FontFolderTest, DamagedDefaultFontsAreTakenFromTheBuild) {
+    if (FontLibrary::BuiltFontDir().empty() ||
+        !fs::is_regular_file(FontLibrary::BuiltFontDir() / "NotoSans-Regular.ttf"))
+        GTEST_SKIP() << "the fonts target did not run";
+    WriteCutFont(dir / "NotoSans-Regular.ttf", "NotoSans-Regular.ttf");
+    std::ofstream(dir / "NotoNaskhArabic-Regular.ttf") << "not a font";
+    ::setenv("SKYHOP_FONT_DIR", dir.c_str(), 1);
+    FontLibrary fonts;
+    ::unsetenv("SKYHOP_FONT_DIR");
+    ASSERT_EQ(fonts.fontDir(), dir);
+
+    const int latin = fonts.Load("NotoSans-Regular.ttf");
+    const int naskh = fonts.Load("NotoNaskhArabic-Regular.ttf");
+    ASSERT_GE(latin, 0);
+    ASSERT_GE(naskh, 0);
+    EXPECT_GT(OutlinePoints(fonts, latin, U'H'), 0);
+    EXPECT_GT(OutlinePoints(fonts, naskh, U'\u0628'), 0);
+    EXPECT_TRUE(Log::Contains("NotoSans-Regular.ttf is cut short", LogLevel::Warning));
+    EXPECT_TRUE(
+        Log::Contains("NotoNaskhArabic-Regular.ttf is not a scalable font", LogLevel::Warning));
+    EXPECT_TRUE(Log::Contains("using the build's copy", LogLevel::Warning));
+}
+
 TEST_F(FontFolderTest, FontFolderIsConfigurable) {
     fs::copy_file(FontLibrary::DefaultFontDir() / "NotoSansDevanagari-Regular.ttf",
                   dir / "NotoSansDevanagari-Regular.ttf");
@@ -103,6 +164,8 @@ TEST_F(FontFolderTest, FontFolderIsConfigurable) {
 }
 
 TEST_F(FontFolderTest, NoFontAtAllGivesEmptyLayoutsNotACrash) {
+    skytest::ExpectError expected0("text: no font of the default chain loads from");
+    skytest::ExpectError expected1("text: no font loaded; texts are laid out empty");
     FontLibrary fonts(dir / "empty");
     EXPECT_TRUE(fonts.DefaultChain().empty());
     EXPECT_TRUE(fonts.DefaultChain(true).empty());

@@ -168,6 +168,7 @@ struct ScaleCase {
     float match;
     float scale;
     glm::vec2 units;
+    bool expand = false;
 };
 
 TEST_F(RectTransformTest, CanvasScalesFromTheReferenceResolution) {
@@ -179,12 +180,17 @@ TEST_F(RectTransformTest, CanvasScalesFromTheReferenceResolution) {
         {1080, 2340, 0.5f, 1.65596f, {652.19f, 1413.08f}},
         {1080, 2340, 0.0f, 1.5f, {720, 1560}},
         {1080, 2340, 1.0f, 1.828125f, {590.77f, 1280}},
+        // expand: the whole reference fits; a tall phone gets height, a tablet width
+        {1080, 2340, 0.0f, 1.5f, {720, 1560}, true},
+        {768, 1024, 0.0f, 0.8f, {960, 1280}, true},
+        {450, 800, 1.0f, 0.625f, {720, 1280}, true},
     };
     for (const ScaleCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " match " +
                      std::to_string(c.match));
         screen.SetSize(c.width, c.height);
         canvas->matchWidthOrHeight = c.match;
+        canvas->expand = c.expand;
         EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-4f);
         EXPECT_NEAR(canvas->size().x, c.units.x, 0.01f);
         EXPECT_NEAR(canvas->size().y, c.units.y, 0.01f);

@@ -16,6 +16,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/templates.h"
 #include "game/art/picture_painter.h"
+#include "support/test_guard.h"
 
 namespace {
 
@@ -171,6 +172,7 @@ TEST_F(GamePicturesTest, SlicedSpritesKeepTheirBorderThroughUnloads) {
 }
 
 TEST_F(GamePicturesTest, UnknownNamesGiveNothing) {
+    skytest::ExpectError expected("Resources: refused path");
     EXPECT_EQ(resources.LoadTexture("Texture2D/UIMain/StarBig"), nullptr);
     EXPECT_EQ(resources.LoadTexture("Texture2D/UIMain/Nope"), nullptr);
     EXPECT_EQ(resources.LoadTexture("Texture2D/UIIcon/NoSuchModel"), nullptr);
@@ -334,6 +336,7 @@ TEST(ModelFilesTest, UseOnlyKnownKeys) {
 }
 
 TEST_F(GamePicturesTest, AModelWithNothingToDrawGivesNoIcon) {
+    skytest::ExpectError expected("Mesh/Broken: not valid JSON");
     const fs::path root = fs::temp_directory_path() / ("art_" + std::to_string(::getpid()));
     fs::create_directories(root / "Mesh");
     std::ofstream(root / "Mesh/Empty.json") << R"({"name": "Empty", "children": [{"name": "A"}]})";

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/text/arabic_shaper.h"
 #include "game/art/picture_painter.h"
+#include "support/test_guard.h"
 
 namespace {
 
@@ -101,6 +102,9 @@ TEST_F(TextPictureTest, AFixedSizeCentresAndShrinksTheText) {
 }
 
 TEST_F(TextPictureTest, NothingToDrawGivesNoPicture) {
+    skytest::ExpectError expected0(
+        "text: no font of the default chain loads from /nonexistent-font-dir; texts will be empty");
+    skytest::ExpectError expected1("text: no font loaded; texts are laid out empty");
     EXPECT_EQ(MakeTextPicture(Fonts(), ""), nullptr);
     EXPECT_TRUE(eng::Log::Contains("empty text"));
     eng::Log::ClearRecent();

@@ -42,6 +42,7 @@ TEST_F(AudioCenterTest, TheFirstCentreWinsUntilItIsDestroyed) {
 }
 
 TEST_F(AudioCenterTest, OnItsFirstFrameTheCentreHasTheControllerLoadTheEffects) {
+    skytest::ExpectError expected("### AudioCenter.loadSound:");
     WriteAsset("Sounds/Jump.wav", wavtest::Tone(0.2));
     WriteAsset("Sounds/CountDown.wav", wavtest::Tone(0.2));
     GameManager controller;  // off-scene: only its AudioInit is wanted here
@@ -97,6 +98,9 @@ TEST_F(AudioCenterTest, ReloadingANameReplacesItsClip) {
 }
 
 TEST_F(AudioCenterTest, AMissingOrBadEffectIsLoggedOnceAndStaysSilent) {
+    skytest::ExpectError expected0("### AudioCenter.loadSound:");
+    skytest::ExpectError expected1("Sound Sounds/Broken: not a RIFF/WAVE file");
+    skytest::ExpectError expected2("Resources: refused path");
     AudioCenter* centre = MakeCentre();
     WriteAsset("Sounds/Broken.wav", "RIFF, but nothing more");
     WriteAsset("Sounds/Hush.wav", wavtest::Wav({}));
@@ -251,6 +255,20 @@ TEST_F(AudioCenterTest, MusicLoopsAndVolumeComeFromTheScene) {
 }
 
 TEST_F(AudioCenterTest, WithoutACentreOrAPlayerEveryCallIsLoggedAndHarmless) {
+    skytest::ExpectError expected0(
+        "### AudioCenter.playSound: no sound centre in the scene; skipped");
+    skytest::ExpectError expected1(
+        "### AudioCenter.PlayBGMInside: no sound centre in the scene; skipped");
+    skytest::ExpectError expected2(
+        "### AudioCenter.PlayBGMOutside: no sound centre in the scene; skipped");
+    skytest::ExpectError expected3(
+        "### AudioCenter.ChangeBGMState: no sound centre in the scene; skipped");
+    skytest::ExpectError expected4(
+        "### AudioCenter.BGM_Pause: no sound centre in the scene; skipped");
+    skytest::ExpectError expected5(
+        "### AudioCenter.BGM_Continue: no sound centre in the scene; skipped");
+    skytest::ExpectError expected6(
+        "### AudioCenter.loadSound: no sound centre in the scene; skipped");
     for (auto call :
          {+[] { AudioCenter::playSound(1); }, +[] { AudioCenter::PlayBGMInside(); },
           +[] { AudioCenter::PlayBGMOutside(); }, +[] { AudioCenter::ChangeBGMState(); },

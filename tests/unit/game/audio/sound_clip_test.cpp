@@ -5,6 +5,7 @@
 #include "audio_fixture.h"
 #include "engine/scene/templates.h"
 #include "game/level/obj_effect_manager.h"
+#include "support/test_guard.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ TEST_F(SoundClipTest, WithSoundOffItRunsSilentlyAndIsRecycledAtTheSameMoment) {
 }
 
 TEST_F(SoundClipTest, NothingToPlayOrNowhereToGoEndsAtOnce) {
+    skytest::ExpectError expected("### SoundClip on");
     SoundClip* silent = MakeSound(nullptr);
     Frame();
     EXPECT_TRUE(Parked(silent)) << "no clip: nothing is playing, so it is done";
@@ -88,6 +90,7 @@ TEST_F(SoundClipTest, NothingToPlayOrNowhereToGoEndsAtOnce) {
 }
 
 TEST_F(SoundClipTest, TemplatesSetTheSoundFieldsByPath) {
+    skytest::ExpectError expected("test sound template: sound");
     const eng::Json tree = eng::Json::parse(R"({
         "name": "Sound", "components": [
             { "type": "AudioCenter", "BGM_Inside": "Sounds/BGM_Inside", "BGM_Outside": "Sounds/Missing",

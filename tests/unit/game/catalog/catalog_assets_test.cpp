@@ -26,6 +26,7 @@
 #include "game/data/player_local_data.h"
 #include "game/data/unlock_rule.h"
 #include "game/data/util.h"
+#include "game/shop/shop_new_mark.h"
 
 namespace {
 
@@ -97,10 +98,8 @@ TEST_F(PackagedCatalogTest, RowsKeepTheIdConventionsOtherScreensRelyOn) {
             EXPECT_TRUE(Measured(c.rows.at(id)->type)) << id;
             EXPECT_GT(c.rows.at(id)->parm, 0) << id;
         }
-        // The end marker is never listed, so it must never count as a new item in the lobby
-        // (which counts unlocked rows of kinds 2..6): its mark could not be cleared.
-        const UnlockType marker = c.rows.at(c.base + 13)->type;
-        EXPECT_FALSE(static_cast<int>(marker) >= 2 && static_cast<int>(marker) <= 6);
+        // A finished track shows the count its end marker measures: the one its last task did.
+        EXPECT_EQ(c.rows.at(c.base + 13)->type, c.rows.at(c.base + 12)->type);
         // The random pick draws from its range only; a Money row elsewhere could never be had.
         int picks = 0;
         std::set<UnlockType> kinds;
@@ -147,11 +146,44 @@ TEST_F(PackagedCatalogTest, SevenDayGiftsUnlockOnceTheCalendarGrantsThem) {
     store.DeleteAll();
     PlayerLocalData::Instance().ItemData.InfoList.clear();
     for (const ItemRow& r : RoleForm::RoleList)
-        EXPECT_EQ(UnlockRule::IsUnlock(ShopItemType::Role, *r), r->id == 101 || r->id == 113)
-            << r->id;
+        EXPECT_EQ(UnlockRule::IsUnlock(ShopItemType::Role, *r), r->id == 101) << r->id;
     for (const ItemRow& r : PlatformForm::PlatformList)
-        EXPECT_EQ(UnlockRule::IsUnlock(ShopItemType::Platform, *r), r->id == 201 || r->id == 213)
-            << r->id;
+        EXPECT_EQ(UnlockRule::IsUnlock(ShopItemType::Platform, *r), r->id == 201) << r->id;
+}
+
+// The end markers are never listed, so nothing can mark them used: were one unlocked, the
+// lobby's new-item mark (the highest unlocked row of kinds 2..6 decides) could never be cleared.
+TEST_F(PackagedCatalogTest, TheEndMarkersNeverRaiseTheNewItemMark) {
+    constexpr int kFar = 2000000000;
+    Util::SetLoginDays(kFar);
+    Util::SetBestScore(kFar);
+    Util::SetPlayTimes(kFar);
+    Util::ForceSetTotalScore(kFar);
+    struct Case {
+        const char* file;
+        const char* row;
+        ShopItemType shop;
+    };
+    for (const Case c : {Case{"Form/RoleForm", "Role113", ShopItemType::Role},
+                         Case{"Form/PlatformForm", "Platform213", ShopItemType::Platform}}) {
+        SCOPED_TRACE(c.row);
+        const auto catalog = resources.LoadJson(c.file);
+        ASSERT_NE(catalog, nullptr);
+        eng::Json alone = eng::Json::object();
+        alone[c.row] = catalog->at(c.row);
+        auto read = [&](const eng::Json& text) {
+            if (c.shop == ShopItemType::Role) {
+                RoleForm::ReadFormText(text.dump());
+            } else {
+                PlatformForm::ReadFormText(text.dump());
+            }
+        };
+        read(alone);
+        EXPECT_FALSE(HasNewShopItem(c.shop));
+        alone[c.row]["parameter"] = 1;  // a target within reach would keep the mark up
+        read(alone);
+        EXPECT_TRUE(HasNewShopItem(c.shop));
+    }
 }
 
 TEST_F(PackagedCatalogTest, EveryRoleModelBuildsAndLooksLikeNoOther) {
@@ -260,9 +292,11 @@ TEST_F(PackagedCatalogTest, EveryDescriptionKeyHasATextInEveryLanguage) {
                 const auto it = texts.find(r->desc);
                 ASSERT_NE(it, texts.end()) << r->id << " \"" << r->desc << "\"";
                 EXPECT_FALSE(it->second.empty()) << r->desc;
-                // Rows whose text shows their number need a place to put it.
-                if (Measured(r->type) || r->type == UnlockType::Buy ||
-                    r->type == UnlockType::SevenDayLogin) {
+                // Rows whose text shows their number need a place to put it (the markers'
+                // never shows).
+                const bool marker = r->id == 113 || r->id == 213;
+                if (!marker && (Measured(r->type) || r->type == UnlockType::Buy ||
+                                r->type == UnlockType::SevenDayLogin)) {
                     EXPECT_TRUE(it->second.find("{}") != std::string::npos ||
                                 it->second.find("xxx") != std::string::npos)
                         << r->desc;

@@ -12,6 +12,7 @@
 #include "engine/core/services.h"
 #include "engine/resources/resources.h"
 #include "game/data/item_catalog.h"
+#include "support/test_guard.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ ItemInfo Row150(UnlockType type, int parm, float sizeX) {
 using ReadCatalogTest = CatalogTest;
 
 TEST_F(ReadCatalogTest, AnyTopLevelButAnObjectGivesAnEmptyCatalog) {
+    skytest::ExpectError expected("PlatformForm: not valid JSON");
     const char* texts[] = {
         "",
         "   ",
@@ -135,6 +137,7 @@ TEST_F(ReadCatalogTest, OddMemberValuesReadAsTheFormatSays) {
 }
 
 TEST_F(ReadCatalogTest, IdsAsStringsAndFractionsAreRounded) {
+    skytest::ExpectError expected("RoleForm: id");
     RoleForm::ReadFormText(R"({"a": {"id": "104"}, "b": {"id": 102.5}, "c": {"id": 101.5}})");
     EXPECT_EQ(Ids(RoleForm::RoleList),
               (std::vector<int>{102, 104}));  // 101.5 and 102.5 meet at 102
@@ -148,6 +151,7 @@ TEST_F(ReadCatalogTest, MembersThatAreNoRowsAreSkippedAndTheRestRead) {
 }
 
 TEST_F(ReadCatalogTest, ARepeatedIdKeepsTheRowThatComesFirstInTheText) {
+    skytest::ExpectError expected("PlatformForm: id");
     // "z" sorts after "a" by name; the file order must decide, not the member names.
     PlatformForm::ReadFormText(R"({"z": {"id": 204, "model": "First"},
                                   "a": {"id": 204, "model": "Second"},
@@ -199,6 +203,7 @@ TEST_F(ReadCatalogTest, LookupsOfAbsentIdsAndOfNoCatalogGiveNone) {
 }
 
 TEST_F(ReadCatalogTest, ReadFormLoadsTheResourceAndSaysWhenItIsMissing) {
+    skytest::ExpectError expected("PlatformForm:");
     namespace fs = std::filesystem;
     const fs::path root =
         fs::temp_directory_path() / ("skyhop-catalog-" + std::to_string(::getpid()));

@@ -7,6 +7,7 @@
 #include "catalog_test_support.h"
 #include "game/data/player_local_data.h"
 #include "game/data/util.h"
+#include "support/test_guard.h"
 
 namespace {
 
@@ -113,6 +114,7 @@ TEST_F(UnlockRuleTest, EachKindReadsItsOwnRecord) {
 }
 
 TEST_F(UnlockRuleTest, NoCatalogMeansLockedAndIsLogged) {
+    skytest::ExpectError expected("UnlockRule: item");
     EXPECT_FALSE(UnlockRule::IsUnlock(ShopItemType::None, Row(101, UnlockType::Non)));
     EXPECT_TRUE(eng::Log::Contains("item 101 asked with no catalog", eng::LogLevel::Error));
 }

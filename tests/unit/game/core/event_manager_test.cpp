@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "game/core/x_singleton.h"
+#include "support/test_guard.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ TEST_F(EventManagerTest, SendReachesListenersOfThatEventOnlyInOrderAdded) {
 }
 
 TEST_F(EventManagerTest, ListenersReadThePayloadByIndexOrSeeItAbsent) {
+    skytest::ExpectError expected("EventParams: index");
     std::vector<const EventParams*> seen;
     bus.AddListening(EventEnum::Revive, &a, [&](const EventParams* p) { seen.push_back(p); });
     bus.AddListening(EventEnum::SelectPlatform, &a,

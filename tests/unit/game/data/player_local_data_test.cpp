@@ -10,6 +10,7 @@
 
 #include "data_test_support.h"
 #include "game/data/local_records.h"
+#include "support/test_guard.h"
 
 namespace {
 
@@ -206,6 +207,7 @@ TEST_F(LocalDataTest, SavedRecordsLoadOnTheNextStart) {
 }
 
 TEST_F(LocalDataTest, UnreadableRecordsStartFreshAndKeepTheirText) {
+    skytest::ExpectError expected("PlayerLocalData:");
     struct Case {
         const char* key;
         std::function<void(PlayerLocalData&)> load;
@@ -246,6 +248,7 @@ TEST_F(LocalDataTest, UnreadableRecordsStartFreshAndKeepTheirText) {
 }
 
 TEST_F(LocalDataTest, UnreadableDatesFallBackAndKeepTheirText) {
+    skytest::ExpectError expected("PlayerLocalData:");
     store.SetString("FirstOpenAppTime", "5 March");
     store.SetString("DailyFirstOpenTime", "2024/02/30 10:00:00");
     store.SetInt("ItemLocalData", 3);  // a number where a record belongs
@@ -263,6 +266,7 @@ TEST_F(LocalDataTest, UnreadableDatesFallBackAndKeepTheirText) {
 // The first bad text may be the player's only copy of their items: a later one must not
 // replace it, a repeat must not take a second key, and the copies stay few.
 TEST_F(LocalDataTest, LaterBadTextsOfOneRecordKeepTheEarlierOnes) {
+    skytest::ExpectError expected("PlayerLocalData:");
     const char* texts[] = {"first", "second", "second", "third", "fourth"};
     for (const char* text : texts) {
         store.SetString("ItemLocalData", text);

@@ -320,6 +320,8 @@ TEST_F(UtilTest, CleanMemoryStopsTweensAndReleasesUnusedResources) {
 }
 
 TEST_F(UtilTest, AlphaAndScaleKeepTheOtherComponents) {
+    skytest::ExpectError expected0("Util::SetAlpha: no text element; alpha not set");
+    skytest::ExpectError expected1("Util::SetScaleX: no node; scale not set");
     eng::Scene scene;
     eng::Node* node = scene.CreateNode("label");
     node->SetLocalScale({2.0f, 3.0f, 4.0f});
@@ -339,6 +341,8 @@ TEST_F(UtilTest, AlphaAndScaleKeepTheOtherComponents) {
 // Another program (or an older build) left something under a number key. The game reads its
 // default, and the value must be kept aside before the next write replaces it.
 TEST_F(UtilTest, ANumberKeyHoldingSomethingElseIsLoggedAndKeptAside) {
+    skytest::ExpectError checksums("no longer match their checksums");
+    skytest::ExpectError notANumber("not a number the game can read");
     struct Case {
         const char* what;
         const char* sql;  // puts the value under _DIAMOND

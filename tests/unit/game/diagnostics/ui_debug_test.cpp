@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/diagnostics/diagnostics_registration.h"
+#include "support/test_guard.h"
 #include "unit/game/ui/ui_test_support.h"
 
 namespace {
@@ -25,6 +26,7 @@ protected:
 };
 
 TEST_F(UIDebugTest, OpensInDebugModeAndReadsTheFixedStep) {
+    skytest::ExpectError expected("UIManager: template");
     UIManager::Instance().Init(true);
     Step();
     auto* debug = UIManager::Instance().TryGetUI<UIDebug>();

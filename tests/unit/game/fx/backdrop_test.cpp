@@ -12,6 +12,7 @@
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "fx_test_support.h"
+#include "support/test_guard.h"
 
 namespace {
 
@@ -120,6 +121,7 @@ TEST_F(BackdropTest, CoversTheScreenAndGrowsAboutItsCentreForTheBanner) {
 }
 
 TEST_F(BackdropTest, WithoutACameraItLogsAndBuildsNothing) {
+    skytest::ExpectError expected("Backdrop must be used on a camera!");
     eng::Node* node = scene->CreateNode("NotACamera");
     auto* bd = node->AddComponent<Backdrop>();
     bd->image = image;

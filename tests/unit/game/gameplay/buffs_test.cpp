@@ -1,6 +1,7 @@
 // Buffs last a number of bounces; their effect nodes show and hide with them.
 #include <vector>
 
+#include "engine/render/particle_system.h"
 #include "game/gameplay/effect_rotate.h"
 #include "game/level/obj_effect_manager.h"
 #include "game/level/small_pool.h"
@@ -134,6 +135,48 @@ TEST_F(GameplayFixture, EffectsUnderAParkedOrRetiredPlatformGoBackToThePool) {
         EXPECT_FALSE(fx->activeSelf());
         EXPECT_FALSE(fx->destroyPending());
     }
+}
+
+// A restart or a revive keeps the parked effects: one taken from the pool plays exactly as one
+// made afresh after the pool was cleaned.
+TEST_F(GameplayFixture, AnEffectKeptAcrossARestartPlaysAsAFreshOne) {
+    Load(40);
+    Platform* p = Row(3);
+    ASSERT_NE(p, nullptr);
+    struct Played {
+        eng::NodeRef fx;
+        std::vector<glm::vec3> particles;  // where they are 20 frames in
+    };
+    auto play = [&] {
+        gm->PlayEffect(EffectType::Common, p->node().position(), p);
+        Played seen;
+        seen.fx = p->mEffectPos->child(p->mEffectPos->childCount() - 1);
+        Frames(20);
+        std::vector<eng::ParticleSystem*> systems;
+        seen.fx->GetComponentsInChildren(systems, true);
+        for (const eng::ParticleSystem* ps : systems)
+            for (const auto& particle : ps->particles())
+                seen.particles.push_back(particle.position);
+        return seen;
+    };
+    auto parked = [](const Played& seen) { return !seen.fx->activeSelf(); };
+    const Played first = play();
+    ASSERT_FALSE(first.particles.empty());
+    ASSERT_TRUE(RunUntil([&] { return parked(first); }));
+    gm->ClearPickupObject();
+    // The pool hands out its oldest first: play until the first one comes round again.
+    Played kept = play();
+    for (int i = 0; i < 8 && kept.fx.get() != first.fx.get(); ++i) {
+        ASSERT_TRUE(RunUntil([&] { return parked(kept); }));
+        kept = play();
+    }
+    ASSERT_EQ(kept.fx.get(), first.fx.get()) << "the effect played before the restart";
+    ASSERT_TRUE(RunUntil([&] { return parked(kept); }));
+    ObjEffectManager::Instance->Clean();
+    ASSERT_TRUE(RunUntil([&] { return !first.fx; })) << "the clean destroys the parked effect";
+    const Played fresh = play();
+    EXPECT_TRUE(kept.particles == fresh.particles);
+    EXPECT_TRUE(first.particles == kept.particles);
 }
 
 TEST_F(GameplayFixture, EffectRotateTurnsOnRealTimeWhileTheGameIsSlowed) {

@@ -2,6 +2,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/text.h"
 #include "game/gameplay/ui_main.h"
+#include "support/test_guard.h"
 #include "tests/unit/game/gameplay/gameplay_fixture.h"
 
 TEST_F(GameplayFixture, ResetLaysOutTheLaneAndOpensTheLobby) {
@@ -21,7 +22,7 @@ TEST_F(GameplayFixture, ResetLaysOutTheLaneAndOpensTheLobby) {
         EXPECT_FLOAT_EQ(p.z, 3.5f * static_cast<float>(i)) << "row " << i + 1;
     }
     EXPECT_EQ(app->services().scene->FindWithTag("platform").size(), 20u);
-    EXPECT_EQ(GameManager::mSpawnPlatformCount, 10);
+    EXPECT_EQ(GameManager::Run().mSpawnPlatformCount, 10);
 
     // The HUD the controller writes was found on the canvas.
     ASSERT_TRUE(gm->uIMain);
@@ -101,6 +102,7 @@ TEST_F(GameplayFixture, SecondStartWhileRunningOnlyResetsScaleAndCamera) {
 }
 
 TEST_F(GameplayFixture, ChangeRoleKeepsTheBallsLayerOneChildren) {
+    skytest::ExpectError expected("GameManager.ChangeRole: role");
     Load(1);
     eng::Node* ball = Ball();
     EXPECT_EQ(GameManager::CurRoleKey, "Mesh/Ball01");

@@ -9,6 +9,7 @@
 #include "game/host/gp_event.h"
 #include "game/host/zeph_event.h"
 #include "host_test_support.h"
+#include "support/test_guard.h"
 
 namespace {
 
@@ -108,6 +109,11 @@ TEST_F(AnalyticsTest, EachRecordTravelsAsItsEventNameAndCompactJson) {
 }
 
 TEST_F(AnalyticsTest, MissingRecordsAreNamedAndSendNothing) {
+    skytest::ExpectError expected0("SendEvent_LevelBegin: No EventData!!!");
+    skytest::ExpectError expected1("SendEvent_LevelEnd: No EventData!!!");
+    skytest::ExpectError expected2("SendEvent_TutorialBegin: No EventData!!!");
+    skytest::ExpectError expected3("SendEvent_TutorialEnd: No EventData!!!");
+    skytest::ExpectError expected4("SendEvent_PropsChange: No EventData!!!");
     Start();
     struct Case {
         std::function<void(IChannelEvent&)> send;

@@ -67,11 +67,11 @@ protected:
     void SetUp() override {
         eng::Log::SetPrintLevel(eng::LogLevel::Error);
         eng::Log::ClearRecent();
-        ResetStatics();
+        GameBoot::ResetProcessState();
     }
     void TearDown() override {
         app.reset();
-        ResetStatics();
+        GameBoot::ResetProcessState();
     }
 
     // The application with `hostChannel` (a ScriptedHost when null) and the tip's canvas.
@@ -159,11 +159,6 @@ protected:
         for (long i = 0; i < frames; ++i) app->Frame();
     }
     static eng::Scene& scene() { return *eng::svc().scene; }
-
-    static void ResetStatics() {
-        GameBoot::ResetProcessState();
-        UIBase::SetTextLookup({});
-    }
 
     double step = kFrame;
     std::unique_ptr<eng::Application> app;

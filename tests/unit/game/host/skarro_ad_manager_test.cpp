@@ -11,6 +11,7 @@
 #include "game/audio/audio_center.h"
 #include "game/ui/ui_tip.h"
 #include "host_test_support.h"
+#include "support/test_guard.h"
 
 namespace {
 
@@ -36,6 +37,8 @@ protected:
 };
 
 TEST_F(SkarroAdManagerTest, InterstitialGapCountsFromTheLastClose) {
+    skytest::ExpectError expected(
+        "### AudioCenter.BGM_Continue: no sound centre in the scene; skipped");
     StartListening();
     host->SetBoolResult("isInterstitialLoaded", true);
     // Right after start the last close lies in the past (-30), so nothing holds the first one.
@@ -65,6 +68,7 @@ TEST_F(SkarroAdManagerTest, InterstitialGapCountsFromTheLastClose) {
 }
 
 TEST_F(SkarroAdManagerTest, ListedDevicesGetTheLongerGap) {
+    skytest::ExpectError expected("Infolist is Null");
     struct Case {
         const char* model;
         const char* record;  // nullptr: no Config/DeviceInfo at all
@@ -108,6 +112,9 @@ TEST_F(SkarroAdManagerTest, ListedDevicesGetTheLongerGap) {
 }
 
 TEST_F(SkarroAdManagerTest, WithoutABridgeNothingIsSubscribedAndCallersGetNo) {
+    skytest::ExpectError expected0("SSPManager is Null");
+    skytest::ExpectError expected1(
+        "### AudioCenter.BGM_Pause: no sound centre in the scene; skipped");
     MakeApp();
     policy = AddPolicy();
     Frame();
@@ -125,6 +132,8 @@ TEST_F(SkarroAdManagerTest, WithoutABridgeNothingIsSubscribedAndCallersGetNo) {
 }
 
 TEST_F(SkarroAdManagerTest, InterstitialCloseIsRaisedOnceTheGameIsInFrontAgain) {
+    skytest::ExpectError expected(
+        "### AudioCenter.BGM_Continue: no sound centre in the scene; skipped");
     StartListening();
     Post("OnOtherActivityStarted", "1");
     Frame();
@@ -359,6 +368,10 @@ TEST_F(SkarroAdManagerTest, RemovalUnsubscribesEveryHandler) {
 
 // The policy and the bridge against the simulated ad network, through whole ads.
 TEST_F(SkarroAdManagerTest, WholeAdsAgainstTheSimulatedNetwork) {
+    skytest::ExpectError expected0(
+        "### AudioCenter.BGM_Pause: no sound centre in the scene; skipped");
+    skytest::ExpectError expected1(
+        "### AudioCenter.BGM_Continue: no sound centre in the scene; skipped");
     eng::SimulatedHostOptions o;
     o.fillRate = 1.0f;
     o.loadSeconds = 2.0;

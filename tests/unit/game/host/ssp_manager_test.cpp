@@ -14,6 +14,7 @@
 #include "game/fx/backdrop.h"
 #include "game/ui/ui_tip.h"
 #include "host_test_support.h"
+#include "support/test_guard.h"
 
 namespace {
 
@@ -152,6 +153,7 @@ int LinesWith(std::string_view needle) {
 }
 
 TEST_F(SSPManagerTest, ShowsNeedABuildConfigurationAndSaySoOnce) {
+    skytest::ExpectError expected("ShowInterstitial 没有获取到平台参数");
     StartBridge(nullptr);
     eng::Log::ClearRecent();
     // An ad screen asks again and again while it waits; the reason is one line, not one a try.
@@ -165,6 +167,7 @@ TEST_F(SSPManagerTest, ShowsNeedABuildConfigurationAndSaySoOnce) {
 }
 
 TEST(BuildConfigFile, EachBadFileSaysOnceWhatIsWrong) {
+    skytest::ExpectError expected("BuildConfig");
     eng::Log::SetPrintLevel(eng::LogLevel::Error);
     struct Case {
         std::optional<std::string> bytes;  // none: no file

@@ -7,6 +7,7 @@
 #include "engine/text/arabic_shaper.h"
 #include "engine/ui/text.h"
 #include "i18n_test_support.h"
+#include "support/test_guard.h"
 
 namespace {
 
@@ -136,6 +137,7 @@ TEST_F(LanguageManagerTest, FillingReplacesBracesElseXxxElseNothing) {
 }
 
 TEST_F(LanguageManagerTest, SetTextMsgFillsTheValueAfterShaping) {
+    skytest::ExpectError expected("language: SetTextMsg(");
     LanguageManager* m = AddManager();
     eng::Text text;
     m->SetTextMsg(&text, "LEVEL ", 12);
@@ -160,6 +162,7 @@ TEST_F(LanguageManagerTest, SetTextMsgFillsTheValueAfterShaping) {
 }
 
 TEST_F(LanguageManagerTest, ChangingLanguageTellsTheScreensThenStoresIt) {
+    skytest::ExpectError expected("language: ChangeLanguage(");
     LanguageManager* m = AddManager();
     std::vector<L> seen;
     XSingleton<EventManager>::Instance().AddListening(
@@ -184,6 +187,7 @@ TEST_F(LanguageManagerTest, ChangingLanguageTellsTheScreensThenStoresIt) {
 }
 
 TEST_F(LanguageManagerTest, ScreensLookUpThroughTheManagerWhileItLives) {
+    skytest::ExpectError expected("language: text");
     LanguageManager* m = AddManager();
     m->ChangeLanguage(L::French);
     eng::Text text;
@@ -204,6 +208,10 @@ TEST_F(LanguageManagerTest, ScreensLookUpThroughTheManagerWhileItLives) {
 // Tables with faults, in a scratch asset folder.
 class BadTablesTest : public LanguageTest {
 protected:
+    // Each test here loads the broken tables below, and each fault is logged.
+    skytest::ExpectError missingTable{"Form is Null: FrenchTextForm"};
+    skytest::ExpectError emptyLists{"language list is null or empty"};
+    skytest::ExpectError badJson{"language table UrduTextForm: not valid JSON"};
     std::filesystem::path AssetRoot() const override { return dir.path(); }
     void SetUp() override {
         const char* good =

@@ -9,6 +9,7 @@
 #include "engine/ui/text.h"
 #include "game/i18n/language_item.h"
 #include "i18n_test_support.h"
+#include "support/test_guard.h"
 
 namespace {
 
@@ -101,6 +102,8 @@ TEST_F(LanguagePanelTest, CloseHidesThePanelThenLetsTheLobbyCheckTheDailyGift) {
 }
 
 TEST_F(LanguagePanelTest, AnEntryGoneFromTheSceneNoLongerListens) {
+    skytest::ExpectError expected(
+        "LanguageItem: LanguageSelected sent without a language; ignored");
     LanguageManager* m = AddManager();
     UILanguagePanel* panel = Open();
     eng::Node* hindi = Entry(panel, "Hindi");

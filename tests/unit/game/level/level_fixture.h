@@ -116,17 +116,16 @@ public:
     void AudioInit() override {}
 };
 
-// The run's statics as a new case inside one test needs them (fixtures start and end with the
-// game's own list, GameBoot::ResetProcessState).
+// The run's state and the level statics as a new case inside one test needs them (fixtures
+// start and end with the game's own list, GameBoot::ResetProcessState).
 inline void ResetStatics() {
-    LaneController::ResetStatics();
+    LaneController::ResetRun();
     Platform::Index = 1;
     GameHelper::ComboMax = 8;
     GameHelper::AutoJumpStepMax = 10;
     GameHelper::CountOfStr = 0;
     LevelForm::mLevelDict.clear();
     XSingleton<EventManager>::Destroy();
-    eng::RenderSettings::current().Reset();
 }
 
 class LevelFixture : public ::testing::Test {
@@ -137,7 +136,6 @@ protected:
         RegisterGameTypes();
         RegisterLevelTypes();
         GameBoot::ResetProcessState();
-        eng::RenderSettings::current().Reset();
         eng::AppOptions options;
         options.assetRoot = AssetRoot();
         options.seed = 7;
@@ -152,7 +150,6 @@ protected:
         app.reset();
         lane.reset();
         GameBoot::ResetProcessState();
-        eng::RenderSettings::current().Reset();
     }
 
     void Frames(int n) {

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "level_fixture.h"
+#include "support/test_guard.h"
 
 namespace {
 
@@ -10,6 +11,7 @@ using leveltest::LevelFixture;
 class LevelFormTest : public LevelFixture {};
 
 TEST_F(LevelFormTest, OddTablesGiveTheDocumentedRows) {
+    skytest::ExpectError expected("Form/InitialLevel: not valid JSON");
     struct Case {
         const char* what;
         const char* text;

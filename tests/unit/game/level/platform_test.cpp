@@ -14,6 +14,7 @@
 #include "game/level/small_pool.h"
 #include "game/level/upgrade_manager.h"
 #include "level_fixture.h"
+#include "support/test_guard.h"
 
 namespace {
 
@@ -69,20 +70,20 @@ TEST_F(PlatformTest, ItemBookkeepingRaisesTheMatchingCounter) {
         int* counter;
     };
     const Case cases[] = {
-        {ItemType::Resize, &L::mResizeCount},  {ItemType::Perfect, &L::mPerfectCount},
-        {ItemType::Thorns, &L::mThornsCount},  {ItemType::Diamond, &L::mDiamondCount},
-        {ItemType::SpeedUp, &L::mSpeedCount},  {ItemType::Slow, &L::mSlowCount},
-        {ItemType::Shield, &L::mShieldCount},  {ItemType::AutoJump, &L::mJumpCount},
-        {ItemType::BigSize, &L::mBigSizeCount}};
+        {ItemType::Resize, &L::Run().mResizeCount},  {ItemType::Perfect, &L::Run().mPerfectCount},
+        {ItemType::Thorns, &L::Run().mThornsCount},  {ItemType::Diamond, &L::Run().mDiamondCount},
+        {ItemType::SpeedUp, &L::Run().mSpeedCount},  {ItemType::Slow, &L::Run().mSlowCount},
+        {ItemType::Shield, &L::Run().mShieldCount},  {ItemType::AutoJump, &L::Run().mJumpCount},
+        {ItemType::BigSize, &L::Run().mBigSizeCount}};
     Platform* p = MakePlatform();
     for (const Case& c : cases) {
-        L::ZeroItemCounters();
+        L::Run().ZeroItemCounters();
         const int index = Platform::Index;
         p->RecordItems(c.type, false);
         EXPECT_EQ(*c.counter, 1) << static_cast<int>(c.type);
         EXPECT_EQ(Platform::Index, index + 1);
     }
-    L::ZeroItemCounters();
+    L::Run().ZeroItemCounters();
     p->RecordItems(ItemType::Non, true);
     int total = 0;
     for (const Case& c : cases) total += *c.counter;
@@ -93,12 +94,12 @@ TEST_F(PlatformTest, GivenItemsRaiseNoCounterAndResizeSchedulesTheNext) {
     Platform* p = MakePlatform();
     EXPECT_FALSE(p->SpawnGivenItem(ItemType::Shield, false));
     EXPECT_EQ(p->Type(), ItemType::Shield);
-    EXPECT_EQ(L::mShieldCount, 0);
+    EXPECT_EQ(L::Run().mShieldCount, 0);
     Platform::Index = 40;
     EXPECT_TRUE(p->SpawnGivenItem(ItemType::Resize, false));
     EXPECT_EQ(p->mIndex, 40);
-    EXPECT_GE(L::mNextResizeItemStep, 55);
-    EXPECT_LE(L::mNextResizeItemStep, 64);
+    EXPECT_GE(L::Run().mNextResizeItemStep, 55);
+    EXPECT_LE(L::Run().mNextResizeItemStep, 64);
 }
 
 TEST_F(PlatformTest, DiamondChancesTakeAFurtherIndexWhenTheySucceed) {
@@ -118,7 +119,7 @@ TEST_F(PlatformTest, DiamondChancesTakeAFurtherIndexWhenTheySucceed) {
         }
     }
     EXPECT_EQ(successes, 3);
-    EXPECT_NEAR(static_cast<double>(L::mDiamondCount) / tries, 2.0 / 11.0, 0.1);
+    EXPECT_NEAR(static_cast<double>(L::Run().mDiamondCount) / tries, 2.0 / 11.0, 0.1);
     // SpawnTeachingStar(100) always passes, (-1) never.
     p->HideItems();
     p->SpawnTeachingStar(100);
@@ -134,7 +135,7 @@ TEST_F(PlatformTest, MovingPlatformsCarryNothing) {
     p->MarkMoving(false);
     EXPECT_TRUE(p->mIsMoveing);
     EXPECT_EQ(p->Type(), ItemType::Non);
-    EXPECT_EQ(L::mMovePlatformCount, 1);
+    EXPECT_EQ(L::Run().mMovePlatformCount, 1);
 }
 
 TEST_F(PlatformTest, RandomItemsRespectLevelThresholdsAndNeverGiveTableOnlyItems) {
@@ -157,8 +158,8 @@ TEST_F(PlatformTest, RandomItemsRespectLevelThresholdsAndNeverGiveTableOnlyItems
     for (const Case& c : cases) {
         leveltest::ResetStatics();
         SetLevel(c.level);
-        L::mSteps = c.steps;
-        L::mNextResizeItemStep = -1;
+        L::Run().mSteps = c.steps;
+        L::Run().mNextResizeItemStep = -1;
         std::set<ItemType> seen;
         for (int i = 0; i < 600; ++i) {
             p->HideItems();
@@ -175,16 +176,16 @@ TEST_F(PlatformTest, RandomItemsRespectLevelThresholdsAndNeverGiveTableOnlyItems
 TEST_F(PlatformTest, RandomItemHonoursTheResizeScheduleOnMainPlatformsOnly) {
     Platform* p = MakePlatform();
     Platform::Index = 12;
-    L::mNextResizeItemStep = 12;
+    L::Run().mNextResizeItemStep = 12;
     p->SpawnRandomItem(true);  // a child never takes the scheduled resize
     EXPECT_NE(p->Type(), ItemType::Resize);
     p->HideItems();
     p->SpawnRandomItem(false);
     EXPECT_EQ(p->Type(), ItemType::Resize);
-    EXPECT_EQ(L::mResizeCount, 1);
+    EXPECT_EQ(L::Run().mResizeCount, 1);
     EXPECT_EQ(p->mIndex, 12);
-    EXPECT_GE(L::mNextResizeItemStep, 13 + 15) << "scheduled from the raised index";
-    EXPECT_LE(L::mNextResizeItemStep, 13 + 24);
+    EXPECT_GE(L::Run().mNextResizeItemStep, 13 + 15) << "scheduled from the raised index";
+    EXPECT_LE(L::Run().mNextResizeItemStep, 13 + 24);
 }
 
 // ------------------------------------------------------------------ showing items
@@ -237,20 +238,17 @@ TEST_F(PlatformTest, ItemsStandOnTheirSpot) {
     EXPECT_GT(xs.size(), 90u);
 }
 
-// Thorns keep their size while the pad shrinks: where the pad can shrink to half (level 21 on),
-// thorns in the middle would cover all of it by the time the ball comes down, so they stand on
-// a side anchor instead; where the smallest pad leaves room, the middle stays theirs.
+// Thorns keep their size while the pad shrinks, and a row is laid many bounces before the ball
+// comes down on it: wherever they stand, the smallest pad of the level still leaves a strip to
+// land on beside them.
 TEST_F(PlatformTest, ThornsLeaveALandingStripOnTheSmallestPad) {
     Platform* p = MakePlatform();
     const float left = p->mLeftPos->localPosition().x, right = p->mRightPos->localPosition().x;
     struct Case {
         int level;
-        float floor;       // the smallest the pads get at that level
-        double midShare;   // thorns in the middle
-        double leftShare;  // thorns on the left anchor
+        float floor;  // the smallest the pads get at that level
     };
-    for (const Case& c :
-         {Case{1, 0.6f, 0.4, 0.3}, Case{35, 0.5f, 0.0, 0.5}, Case{46, 0.5f, 0.0, 0.5}}) {
+    for (const Case& c : {Case{1, 0.6f}, Case{35, 0.5f}, Case{46, 0.5f}}) {
         SetLevel(c.level);
         ASSERT_EQ(GameHelper::GetShrinkRule().floor, c.floor);
         std::map<float, int> spots;
@@ -273,10 +271,11 @@ TEST_F(PlatformTest, ThornsLeaveALandingStripOnTheSmallestPad) {
             }
             narrowest = std::min(narrowest, widest);
         }
-        EXPECT_GE(narrowest, 0.04f) << "level " << c.level;
-        EXPECT_NEAR(spots[0.0f] / double(kDraws), c.midShare, 0.08) << "level " << c.level;
-        EXPECT_NEAR(spots[left] / double(kDraws), c.leftShare, 0.08) << "level " << c.level;
-        EXPECT_NEAR(spots[right] / double(kDraws), c.leftShare, 0.08) << "level " << c.level;
+        EXPECT_GE(narrowest, 0.09f) << "level " << c.level;
+        // Left below 30 of 100, right above 70, the middle between.
+        EXPECT_NEAR(spots[left] / double(kDraws), 0.3, 0.08) << "level " << c.level;
+        EXPECT_NEAR(spots[0.0f] / double(kDraws), 0.4, 0.08) << "level " << c.level;
+        EXPECT_NEAR(spots[right] / double(kDraws), 0.3, 0.08) << "level " << c.level;
     }
 }
 
@@ -321,7 +320,7 @@ TEST_F(PlatformTest, MovingPlatformsHeadForTheOtherSideAndLoop) {
 }
 
 TEST_F(PlatformTest, TravelGrowsWithStepsUpToThree) {
-    L::mSteps = 200;
+    L::Run().mSteps = 200;
     Platform* p = MakePlatform();
     p->node().SetPosition({-2.0f, 0.0f, 50.0f});
     p->mIsMoveing = true;
@@ -466,6 +465,9 @@ TEST_F(PlatformTest, WearsTheSelectedSkinAndParksTheOldOne) {
 }
 
 TEST_F(PlatformTest, OffsetSkinsAndBadRows) {
+    skytest::ExpectError expected(
+        "Platform: skin template Prefab/Platform/NoSuchSkin not found under assets/; the pad has "
+        "no look");
     MakeSkinPool();
     Platform* p = MakePlatform();
     eng::Node* pad = p->mPlaneGO.get();
@@ -497,7 +499,6 @@ TEST_F(PlatformTest, OffsetSkinsAndBadRows) {
 
 TEST_F(PlatformTest, AnUnknownStoredSkinWearsTheDefaultWithOneWarning) {
     MakeSkinPool();
-    Platform::sUnknownSkinReported = 0;
     // Platform ids the catalog does not hold; ids of no platform at all read as 201 already.
     for (const int stored : {250, 298}) {
         SCOPED_TRACE(stored);
@@ -690,6 +691,8 @@ TEST_F(PlatformTest, ASpareChildShowsTheItemItIsGiven) {
 }
 
 TEST_F(PlatformTest, ANewChildIsACopyOfItsRow) {
+    skytest::ExpectError expected(
+        "SmallPool::GivePlatform: the given node carries no Platform; no child made");
     MakeSkinPool();
     SmallPool* pool = MakeSmallPool();
     Platform* p = MakePlatform();
@@ -719,6 +722,8 @@ TEST_F(PlatformTest, ANewChildIsACopyOfItsRow) {
 }
 
 TEST_F(PlatformTest, ARowPlacedNoMoreStaysBehind) {
+    skytest::ExpectError expected(
+        "Platform Platform: no run controller to place the row again; it stays behind");
     // Once the flag row is placed spawning places nothing; the platform simply waits.
     eng::Node* cam = MakeCamera(30.0f);
     Platform* p = MakePlatform();

@@ -38,7 +38,7 @@ constexpr const char* kPlatforms = R"({
   "a": {"id": 201, "icon": "Platform01", "getCondition": 1, "size_x": 1},
   "b": {"id": 202, "icon": "Platform02", "getCondition": 6, "parameter": 500, "size_x": 1},
   "c": {"id": 203, "icon": "Platform03", "getCondition": 6, "parameter": 800, "size_x": 1},
-  "m": {"id": 213, "icon": "Platform04", "getCondition": 1, "size_x": 1},
+  "m": {"id": 213, "icon": "Platform04", "getCondition": 6, "parameter": 2147483647, "size_x": 1},
   "s": {"id": 235, "icon": "Platform05", "getCondition": 8, "size_x": 1}})";
 
 class RewardScreenTest : public uitest::ScreenTest {
@@ -193,13 +193,14 @@ TEST_F(TaskTrackTest, AStoredIdPastTheEndMarkerShowsTheFinishedLook) {
     EXPECT_EQ(green->mImageProgress->node().localPosition().x, 0.0f);
 }
 
-TEST_F(TaskTrackTest, AFinishedTrackShowsTheCountItsLastTaskMeasured) {
-    prefs().SetInt("TASKRED", 213);  // the marker row measures nothing
+TEST_F(TaskTrackTest, AFinishedTrackShowsItsProgressAlone) {
+    prefs().SetInt("TASKRED", 213);
     prefs().SetInt("_TOTALSCORE", 640);
     UITask* red = Track(true);
     Step(2);
-    EXPECT_EQ(red->mTextDesc->text, "640") << "the total score, as task 203 measured it";
+    EXPECT_EQ(red->mTextDesc->text, "640") << "the total score, as the marker row measures it";
     EXPECT_EQ(red->mImageProgress->node().localPosition().x, 0.0f);
+    EXPECT_FALSE(red->BoxIcon.get()->activeSelf());
 }
 
 TEST_F(TaskTrackTest, AFillPastItsTargetStaysInItsTrack) {

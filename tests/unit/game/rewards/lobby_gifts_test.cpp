@@ -76,37 +76,35 @@ TEST_F(LobbyGiftTest, FromTheSeventhDayEveryConsecutiveClaimPaysSeventy) {
     EXPECT_EQ(paid, (std::vector<int>{10, 20, 30, 40, 50, 60, 70, 70, 70}));
 }
 
-TEST_F(LobbyGiftTest, AClaimDatedAfterTodayCountsAsTodaysClaim) {
+// A claim dated after today (made while the clock ran ahead) is not today's: the gift opens and
+// pays the first day, and the streak goes on from the claim really made.
+TEST_F(LobbyGiftTest, AClaimDatedAfterTodayOpensTheGiftAtTheFirstDay) {
     struct Case {
-        DateTime claimed;    // under a clock that ran ahead
-        DateTime corrected;  // the clock put right, the same real day
+        DateTime ahead;      // the last of three claims under a clock that ran ahead
+        DateTime corrected;  // the clock put back
     };
     const Case cases[] = {
         {DateTime(2025, 5, 10, 10, 0, 0), DateTime(2025, 5, 9, 10, 30, 0)},
-        {DateTime(2025, 6, 20, 10, 0, 0), DateTime(2025, 6, 12, 10, 30, 0)},
+        {DateTime(2025, 6, 20, 0, 30, 0), DateTime(2025, 6, 12, 23, 30, 0)},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.claimed.ToStoredText());
+        SCOPED_TRACE(c.ahead.ToStoredText());
         eng::svc().prefs->SetString("LastEveryDayTime", "1970 / 1 / 1 0:0:0");
-        clock.Set(c.claimed);
-        ASSERT_EQ(ClaimDaily(), 10);
+        for (int day = -2; day <= 0; ++day) {
+            clock.Set(c.ahead.AddDays(day));
+            ASSERT_EQ(ClaimDaily(), 10 * (day + 3));
+        }
         clock.Set(c.corrected);
-        EXPECT_FALSE(UIEveryDay::ShouldOpen(clock.Now()));
-        // Even a screen opened by other means pays nothing on that day.
-        auto* ui = UIManager::Instance().ShowUI<UIEveryDay>();
-        ASSERT_NE(ui, nullptr);
-        const int before = Util::GetDiamond();
-        StepSeconds(0.4f);
-        ASSERT_TRUE(Press(ui, "OnGetGift"));
-        Step(2);
-        EXPECT_EQ(Util::GetDiamond(), before);
+        EXPECT_TRUE(UIEveryDay::ShouldOpen(clock.Now()));
+        EXPECT_EQ(ClaimDaily(), 10);
         EXPECT_EQ(eng::svc().prefs->GetString("LastEveryDayTime"), c.corrected.ToStoredText());
+        EXPECT_EQ(eng::svc().prefs->GetInt("EveryDayGiftLevel"), 1);
+        EXPECT_EQ(ClaimDaily(), -1) << "claimed today";
 
         DateTime tomorrow = c.corrected.AddDays(1);
         tomorrow.hour = 8;
         clock.Set(tomorrow);
         EXPECT_EQ(ClaimDaily(), 20) << "the next calendar day goes on with the streak";
-        EXPECT_EQ(ClaimDaily(), -1);
     }
 }
 

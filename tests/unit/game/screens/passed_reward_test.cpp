@@ -4,6 +4,7 @@
 #include "game/screens/ui_passed_reward.h"
 #include "game/ui/ui_manager.h"
 #include "screens_fixture.h"
+#include "support/test_guard.h"
 
 namespace screentest {
 namespace {
@@ -226,6 +227,7 @@ TEST_F(PassedRewardTest, ThirtyStarsFlyForTheTopPrize) {
 }
 
 TEST_F(PassedRewardTest, ALayoutWithTooFewStarsStillPaysTheWholeReward) {
+    skytest::ExpectError expected("UIPassedReward:");
     reward->m_Stars.resize(4);
     const int before = Util::GetDiamond();
     Open(1);

@@ -133,7 +133,6 @@ TEST_F(ReviveTest, TheEndingChoiceReportsOneFailedLevelBeforeRestart) {
     StepSeconds(3.2f);
     ASSERT_TRUE(Press(revive, "OnBtnRestart"));
     XSingleton<EventManager>::Instance().RemoveListening(EventEnum::Restart, &recordsAtRestart);
-    GameManager::ReviveCount = 0;
 
     EXPECT_EQ(runEvents, (std::vector<std::string>{"Restart"}));
     EXPECT_EQ(recordsAtRestart, 1u);

@@ -15,6 +15,7 @@
 #include "game/screens/ui_teach.h"
 #include "game/ui/ui_manager.h"
 #include "screens_fixture.h"
+#include "support/test_guard.h"
 
 namespace screentest {
 namespace {
@@ -163,6 +164,8 @@ TEST_F(UIStartTest, SwitchesFlipStoreAndMarkTheirButtons) {
 }
 
 TEST_F(UIStartTest, StartAndLanguageCloseAnOpenMenu) {
+    skytest::ExpectError expected(
+        "UILanguagePanel: no LanguageManager in the scene; no entry is marked");
     Show();
     ASSERT_TRUE(Press(lobby, "OnOpenSet"));
     StepSeconds(0.6f);

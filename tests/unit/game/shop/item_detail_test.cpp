@@ -3,6 +3,7 @@
 
 #include "game/shop/ui_item_detail.h"
 #include "game/shop/ui_money_detail.h"
+#include "support/test_guard.h"
 #include "unit/game/shop/shop_test_support.h"
 
 namespace {
@@ -63,7 +64,7 @@ TEST_F(ItemDetailTest, ShowsTheKindsButtonsAndTheProgressTowardsTheUnlock) {
     const Case cases[] = {
         {ShopItemType::Role, 102, Text, "3/7", (3.0f / 7.0f - 1.0f) * 240.0f},  // login days
         {ShopItemType::Role, 103, Text, "4/0", -240.0f},                        // target 0
-        {ShopItemType::Role, 104, Text, "100/100", 0.0f},     // past the target: full, no more
+        {ShopItemType::Role, 104, Text, "250/100", 0.0f},     // past the target: a full bar
         {ShopItemType::Role, 105, Buy, "120/300", -144.0f},   // diamonds
         {ShopItemType::Role, 106, Text, "200/500", -144.0f},  // role total score
         {ShopItemType::Role, 120, Text, "0/1", -240.0f},
@@ -107,9 +108,9 @@ TEST_F(ItemDetailTest, ARedTrackSkinShowsWhatTheTrackStillNeedsForIt) {
         const char* rate;
         float fillX;
     };
-    // 205's box is due in the lobby: its figure stops at its target. The spare 150 go to 207.
+    // 205's box is due in the lobby; the spare 150 go to 207.
     for (const Case c :
-         {Case{205, "500/500", 0.0f}, Case{207, "650/900", (650.0f / 900.0f - 1.0f) * 240.0f}}) {
+         {Case{205, "650/500", 0.0f}, Case{207, "650/900", (650.0f / 900.0f - 1.0f) * 240.0f}}) {
         UIItemDetail* d = OpenDetail(ShopItemType::Platform, c.id);
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(TextOf(d->mTextRate), c.rate) << c.id;
@@ -119,6 +120,7 @@ TEST_F(ItemDetailTest, ARedTrackSkinShowsWhatTheTrackStillNeedsForIt) {
 }
 
 TEST_F(ItemDetailTest, BuyPaysWhenTheBalanceCoversThePriceAndSelectsTheItem) {
+    skytest::ExpectError expected("UIItemDetail: item");
     struct Case {
         ShopItemType kind;
         int id;
@@ -201,6 +203,9 @@ TEST_F(ItemDetailTest, PurchaseHandsOverToTheRandomPickOfTheSameCatalog) {
 }
 
 TEST_F(ItemDetailTest, OpenedWithoutARowShowsNothingToPress) {
+    skytest::ExpectError expected0(
+        "UIItemDetail: opened without [ShopItemType, row]; it shows nothing");
+    skytest::ExpectError expected1("UIItemDetail: no item to show (Init was not given a row)");
     auto* d = UIManager::Instance().GetUI<UIItemDetail>();
     ASSERT_NE(d, nullptr);
     d->Init(nullptr);

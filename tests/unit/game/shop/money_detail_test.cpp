@@ -12,6 +12,7 @@
 #include "game/shop/ui_item_detail.h"
 #include "game/shop/ui_money_detail.h"
 #include "game/ui/ui_tip.h"
+#include "support/test_guard.h"
 #include "unit/game/shop/shop_test_support.h"
 
 namespace {
@@ -86,6 +87,7 @@ TEST_F(MoneyDetailTest, NoVideoReadyShowsTheTipAndGrantsNothing) {
 }
 
 TEST_F(MoneyDetailTest, TheVideosRewardGrantsARandomItemShownInTheGiftBoxOverTheLobby) {
+    skytest::ExpectError expected("UIManager: template");
     for (const ShopItemType kind : {ShopItemType::Role, ShopItemType::Platform}) {
         const bool role = kind == ShopItemType::Role;
         UIMoneyDetail* pick = PickFromShop(kind);
@@ -138,6 +140,7 @@ TEST_F(MoneyDetailTest, TheDrawCoversEveryMoneyItemInRangeOwnedOrNot) {
 }
 
 TEST_F(MoneyDetailTest, ACatalogWithoutMoneyItemsGrantsNothing) {
+    skytest::ExpectError expected("UIMoneyDetail: the role catalog has no row of kind Money in");
     RoleForm::ReadFormText(shoptest::CatalogText({{101, 1}, {113, 1}, {122, 5, 100}}));
     auto* pick =
         UIManager::Instance().ShowUI<UIMoneyDetail>(UIParams(BoxType::Role, ShopItemType::Role));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/shop/ui_item_detail.h"
+#include "support/test_guard.h"
 #include "unit/game/shop/shop_test_support.h"
 
 namespace {
@@ -215,6 +216,7 @@ TEST_F(ShopScreenTest, PressingALockedEntryOpensItsDetailOverTheShop) {
 }
 
 TEST_F(ShopScreenTest, ClosingShowsTheLobbyAndDestroysTheEntriesOnePerFrame) {
+    skytest::ExpectError expected("UIManager: template");
     RoleForm::ReadFormText(shoptest::CatalogText(ThirtyOneRows(101, 113)));
     auto* shop = static_cast<UIRoleShop*>(Open(ShopItemType::Role));
     ASSERT_NE(shop, nullptr);

@@ -9,7 +9,7 @@
 namespace {
 
 const char* kHead =
-    R"({"game":1,"seed":3,"ads":"fill=1","bot":"perfect","level":5,"prefs":{"keys":{"_DIAMOND":7},"records":{}}})";
+    R"({"game":2,"seed":3,"ads":"fill=1","bot":"perfect","level":5,"prefs":{"keys":{"_DIAMOND":7},"records":{}}})";
 
 TEST(Tapes, ReadBackAsWritten) {
     Tape tape;
@@ -90,7 +90,7 @@ TEST(Tapes, DamagedForeignOrNewerTapesAreRefusedWithTheReason) {
         {"skyhop-tape 1\n" + std::string(R"({"game":9,"seed":3,"ads":"","level":1,"prefs":{}})") +
              "\n" + end,
          "game rules 9"},
-        {"skyhop-tape 1\n" + std::string(R"({"game":1,"seed":-3,"ads":"","level":1,"prefs":{}})") +
+        {"skyhop-tape 1\n" + std::string(R"({"game":2,"seed":-3,"ads":"","level":1,"prefs":{}})") +
              "\n" + end,
          "want game, seed"},
         {"skyhop-tape 1\n" + head + "\nf 0.016\nf 0.016 1 2\n" + end, "line 4: a frame is"},

@@ -8,6 +8,7 @@
 
 #include "engine/tween/tween.h"
 #include "engine/ui/text.h"
+#include "support/test_guard.h"
 #include "unit/game/ui/screen_fixture.h"
 
 namespace uitest {
@@ -191,6 +192,7 @@ TEST_F(UIBaseTest, ButtonsCallTheirScreensHandlerThroughHitTesting) {
 }
 
 TEST_F(UIBaseTest, AScreenOnTopCoversTheButtonsBelow) {
+    skytest::ExpectError expected("screen RecScreen has no handler");
     int closes = 0;
     a->Handler("BtnClose", [&] { ++closes; });
     a->Appear(true);
@@ -210,6 +212,7 @@ TEST_F(UIBaseTest, AScreenOnTopCoversTheButtonsBelow) {
 }
 
 TEST_F(UIBaseTest, HandlersByNameAndTheirMistakes) {
+    skytest::ExpectError expected("screen RecScreen has no handler");
     int first = 0, second = 0;
     a->Handler("BtnOk", [&] { ++first; });
     a->Handler("BtnOk", [&] { ++second; });  // replaces

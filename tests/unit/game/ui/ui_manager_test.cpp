@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/resources/resources.h"
+#include "support/test_guard.h"
 #include "unit/game/ui/screen_fixture.h"
 
 namespace uitest {
@@ -39,6 +40,7 @@ TEST_F(UIManagerTest, AStoredInactiveTemplateStillWakesAndKeepsItsPlacement) {
 }
 
 TEST_F(UIManagerTest, TypedAccessChecksTheScreenType) {
+    skytest::ExpectError expected("UIManager: screen");
     Write("RecScreen", RecScreenJson("RecScreen"));
     Write("OtherScreen", R"({ "name": "OtherScreen", "components": [ { "type": "RecScreen" } ] })");
     EXPECT_NE(Manager().GetUI<RecScreen>(), nullptr);
@@ -50,6 +52,10 @@ TEST_F(UIManagerTest, TypedAccessChecksTheScreenType) {
 }
 
 TEST_F(UIManagerTest, BadTemplatesGiveNullAndSayWhy) {
+    skytest::ExpectError expected0("UIManager: screen template");
+    skytest::ExpectError expected1("UIManager: template");
+    skytest::ExpectError expected2("UIManager::GetUI(");
+    skytest::ExpectError expected3("Resources: refused path");
     struct Case {
         const char* key;
         const char* logged;
@@ -113,6 +119,7 @@ TEST_F(UIManagerTest, DestroyUIForgetsTheScreenAndItsStackEntry) {
 }
 
 TEST_F(UIManagerTest, ScreensDestroyedWithTheSceneAreMadeAgain) {
+    skytest::ExpectError expected("UIManager: the scene has no node");
     UIBase* a = Manager().GetUI("ScreenA");
     a->Appear(true);
     Manager().GetUI("ScreenB")->Appear(true);

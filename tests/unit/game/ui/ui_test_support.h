@@ -38,12 +38,15 @@
 #include "game/ui/ui_click.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_registration.h"
+#include "support/test_guard.h"
 
 namespace uitest {
 
 class ScreenTest : public ::testing::Test {
 protected:
     static constexpr float kStep = static_cast<float>(eng::HeadlessBackend::kStep);
+    // Screens are made here without the run's scene, so without its sound centre.
+    skytest::AllowError noSoundCentre{"no sound centre in the scene"};
 
     void SetUp() override {
         eng::Log::SetPrintLevel(eng::LogLevel::Error);
@@ -52,7 +55,6 @@ protected:
         RegisterUiTypes();
         RegisterTypes();
         GameBoot::ResetProcessState();
-        UIBase::SetTextLookup({});
 
         auto backend = std::make_unique<eng::HeadlessBackend>(720, 1280);
         backend->SetInputScript([this](eng::Input& input, long) {
@@ -76,7 +78,6 @@ protected:
     }
 
     void TearDown() override {
-        UIBase::SetTextLookup({});
         app.reset();
         GameBoot::ResetProcessState();
     }

@@ -1,4 +1,4 @@
-#include "app/window/screen_opener.h"
+#include "game/scene/screen_opener.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -30,15 +30,21 @@ void ScreenOpener::OnUpdate() {
         if (tip) tip->Show("video not ready", TipType::Middle);
         return;
     }
-    UIBase* lobby = UIManager::Instance().TryGetUI(UIManager::kLobbyScreen);
+    UIManager& screens = UIManager::Instance();
+    UIBase* lobby = screens.TryGetUI(UIManager::kLobbyScreen);
     if (!lobby || !lobby->IsAppear()) return;
+    // The screen asked for opens on the lobby alone, not stacked over the day's offers; only a
+    // gift box opens over them, as it does in play. Closing one offer can bring the next, so
+    // the lobby must stay clear for a second.
+    if (screen.rfind("UIGiftBox", 0) != 0 && screens.PeekUI() && screens.PeekUI() != lobby) {
+        for (UIBase* over = screens.PeekUI(); over && over != lobby; over = screens.PeekUI())
+            over->DisAppear();
+        waited = 0.0f;
+        return;
+    }
     if ((waited += eng::svc().time->unscaledDeltaTime()) < 1.0f) return;
     done = true;
     if (screen.rfind("start", 0) == 0 || screen == UIManager::kLobbyScreen) {
-        // The lobby itself (or, with --start, a run), past whatever opened over it.
-        for (UIBase* over = UIManager::Instance().PeekUI(); over && over != lobby;
-             over = UIManager::Instance().PeekUI())
-            over->DisAppear();
         if (screen == UIManager::kLobbyScreen) return;
         lobby->InvokeHandler("OnBtnStart");
         starting = true;

@@ -1,8 +1,8 @@
 #pragma once
 // Opens one screen over the lobby once the lobby has shown for a moment (screenshots, trying a
 // screen by hand): "NAME[:ID][:open]", "UIStart", or "start[:ACTION]" to press start and then
-// hold the run at a moment (countdown, run, autojump, fail, pass). Used by the window program
-// and the browser build alike.
+// hold the run at a moment (countdown, run, autojump, fail, pass). The programs add it through
+// GameBoot::OpenScreen.
 #include <string>
 
 #include "engine/scene/component.h"
