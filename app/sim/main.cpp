@@ -32,7 +32,8 @@ void Usage() {
         "       skyhop-sim play --level N --bot perfect|sloppy|idle --seed S [--runs K]\n"
         "                       [--data-dir D] [--clock ISO-DATE-TIME] [--json]\n"
         "                       [--ads fill=0.8,load=2s] [--record TAPE]\n"
-        "       skyhop-sim replay TAPE [--json]\n"
+        "       skyhop-sim replay TAPE [--json] [--verify]\n"
+        "       skyhop-sim verify TAPE [--json]   replays a submitted run and checks its line\n"
         "       skyhop-sim session [--data-dir D] [--clock ISO-DATE-TIME] --do \"STEPS\" [--seed "
         "S]\n"
         "                          [--ads ...]  steps: press SCREEN.HANDLER; tap-item ID; wait S;\n"
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
                                .simProgram = ec ? std::string(argv[0]) : self.string()},
                               std::cout, std::cerr);
     }
+    if (command == "verify") return RunVerifyCommand(rest, SKYHOP_ASSET_DIR, std::cout, std::cerr);
     long frames = 600;
     long seed = 0;
     for (std::size_t i = 0; i < args.size(); ++i) {

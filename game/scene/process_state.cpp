@@ -37,13 +37,8 @@
 // The roll: process_state_test holds every mutable static of game/ and engine/ to this file and
 // engine/platform/process_state.cpp, by name (Owner::name, or file:name for one inside a .cpp),
 // and GlobalForm's to GlobalForm::Keys(). Reset below by their owners' calls:
-//   LaneController::mSteps, LaneController::mBounceSteps, LaneController::mSpawnPlatformCount,
-//   LaneController::mStepsForScale, LaneController::mMovePlatformCount,
-//   LaneController::mPerfectCount, LaneController::mResizeCount, LaneController::mDiamondCount,
-//   LaneController::mThornsCount, LaneController::mSlowCount, LaneController::mSpeedCount,
-//   LaneController::mShieldCount, LaneController::mJumpCount, LaneController::mBigSizeCount,
-//   LaneController::mNextResizeItemStep, LaneController::mAutoJumpSteps,
-//   LaneController::zDistance                     LaneController::ResetStatics
+//   game/level/lane_controller.cpp:spare         LaneController::ResetRun (the run state read
+//                                                with no controller)
 //   XSingleton::sInstance                         XSingleton<T>::Destroy, for each T
 //   game/level/global_form.cpp:entries            GlobalForm::Restore (the constants and the
 //                                                 tools' Set values it puts back)
@@ -95,8 +90,8 @@ void GameBoot::ResetProcessState() {
     GameManager::IsPlayerFirstPlay = false;
     GameManager::CurRoleKey.clear();
 
-    // LaneController: the controller's run counters, read by the level code.
-    LaneController::ResetStatics();
+    // LaneController: the spare run state the level code reads with no controller.
+    LaneController::ResetRun();
 
     // Platform: the next main platform's index, and the unknown stored skin already warned of.
     Platform::Index = 1;

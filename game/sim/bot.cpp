@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/core/number_text.h"
+#include "engine/core/portable_math.h"
+#include "engine/core/random.h"
 #include "engine/core/services.h"
 #include "engine/core/time.h"
 #include "engine/physics/physics.h"
@@ -108,7 +110,7 @@ std::optional<float> Bot::DropPoint(const GameManager& gm, const eng::RaySnapsho
     // the nearest safe spot across the row instead.
     if (!rays) return drop;
     // The step count drops before the landing is judged: the last step protects nothing.
-    const bool shielded = gm.mShieldSteps > 1 || GameManager::mAutoJumpSteps > 1;
+    const bool shielded = gm.mShieldSteps > 1 || GameManager::Run().mAutoJumpSteps > 1;
     auto safe = [&](float x) {
         eng::RaycastHit hit;
         if (!rays->Raycast({x, 0.0f, gm.posZTarget}, {0.0f, -1.0f, 0.0f}, hit) || !hit.node)
@@ -167,7 +169,7 @@ float Bot::Lead(const GameManager& gm, float drop, const eng::RaySnapshot* rays,
     const eng::Node* carrier = gm.playerParent.get();
     if (!carrier || dt <= 0.0f) return target;
     const float keep = std::clamp(1.0f - 10.0f * dt, 0.0f, 1.0f);
-    const float left = std::pow(keep, std::max(1.0f, std::round(remaining / dt)));
+    const float left = eng::pm::Pow(keep, std::max(1.0f, std::round(remaining / dt)));
     const float x = carrier->position().x;
     if (left < 0.999f) target = (target - x * left) / (1.0f - left);
     return target;
@@ -203,9 +205,8 @@ std::optional<float> Bot::Steer(const GameManager& gm) {
     if (gm.posZTarget != mLastTarget) {  // a new bounce: a new plan
         mLastTarget = gm.posZTarget;
         mFrame = 0;
-        mReaction = std::uniform_int_distribution<int>(6, 15)(mRandom);
-        std::normal_distribution<float> miss(0.0f, 0.42f);
-        mError = miss(mRandom);
+        mReaction = 6 + static_cast<int>(eng::UniformBelow(mRandom, 10));
+        mError = eng::Normal(mRandom, 0.0f, 0.42f);
     }
     ++mFrame;
     if (mFrame < mReaction) return std::nullopt;
@@ -225,15 +226,16 @@ std::optional<float> Bot::SteerSkill(const GameManager& gm) {
         const float flight =
             std::max(0.0f, gm.forwardTween().Duration() - gm.forwardTween().Elapsed());
         const int flightFrames = std::max(1, static_cast<int>(std::lround(flight / dt)));
-        std::uniform_real_distribution<float> jitter(0.75f, 1.25f);
-        float react = mModel.reactionSeconds * jitter(mRandom);
-        if (RowLooksHard(gm)) react += mModel.hesitationSeconds * jitter(mRandom);
+        // The library's distributions differ between standard libraries; these do not.
+        auto jitter = [this] { return 0.75f + 0.5f * eng::UnitFloat(mRandom); };
+        float react = mModel.reactionSeconds * jitter();
+        if (RowLooksHard(gm)) react += mModel.hesitationSeconds * jitter();
         mReaction = static_cast<int>(std::lround(react / dt));
-        mError = std::normal_distribution<float>(0.0f, mModel.aimSigma)(mRandom);
+        mError = eng::Normal(mRandom, 0.0f, mModel.aimSigma);
         mCorrectFrame =
             std::max(mReaction + 1, static_cast<int>(std::lround(mModel.correctAt * flightFrames)));
         mCorrected = mError * mModel.correctionKeep;
-        mSpeedScale = 1.0f + std::normal_distribution<float>(0.0f, mModel.leadSigma)(mRandom);
+        mSpeedScale = 1.0f + eng::Normal(mRandom, 0.0f, mModel.leadSigma);
         mTracked = nullptr;
     }
     ++mFrame;
