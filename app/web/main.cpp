@@ -4,7 +4,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/web/page_sim.h"
+#include "app/web/page_tapes.h"
 #include "engine/audio/sdl/sdl_audio_service.h"
 #include "engine/core/log.h"
 #include "engine/core/number_text.h"
@@ -17,6 +20,7 @@
 #include "engine/prefs/flushing_pref_store.h"
 #include "engine/prefs/sqlite_pref_store.h"
 #include "engine/resources/resources.h"
+#include "game/i18n/store_notice.h"
 #include "game/scene/game_boot.h"
 
 namespace {
@@ -28,16 +32,18 @@ struct StartOptions {
     std::string openScreen;
 };
 
-StartOptions ReadStartOptions(int argc, char** argv) {
+StartOptions ReadStartOptions(const std::vector<std::string>& argv) {
     StartOptions start;
-    for (int i = 1; i < argc; ++i) {
+    const auto argc = static_cast<int>(argv.size());
+    for (int i = 0; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
         int value = 0;
-        if (arg == "--level" && hasValue && eng::ParseWhole(argv[i + 1], value) && value >= 1) {
+        if (arg == "--level" && hasValue && eng::ParseWhole(argv[i + 1].c_str(), value) &&
+            value >= 1) {
             start.store.level = value;
             ++i;
-        } else if (arg == "--lang" && hasValue && eng::ParseWhole(argv[i + 1], value) &&
+        } else if (arg == "--lang" && hasValue && eng::ParseWhole(argv[i + 1].c_str(), value) &&
                    value >= 0 && value <= 4) {
             start.store.language = value;
             ++i;
@@ -56,7 +62,16 @@ StartOptions ReadStartOptions(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const StartOptions start = ReadStartOptions(argc, argv);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && args[0] == "--sim") {
+        EnableSimPage();
+        eng::Log::Info("skyhop: the page plays skyhop_sim() only (?sim)");
+        return 0;
+    }
+    // Kept for the page's lifetime, as the application is.
+    auto* tapes = new PageTapes;
+    tapes->TakeArguments(args);
+    const StartOptions start = ReadStartOptions(args);
     std::string error;
     std::unique_ptr<eng::SdlBackend> backend = eng::SdlBackend::Create({}, error);
     if (!backend) {
@@ -66,7 +81,8 @@ int main(int argc, char** argv) {
 
     eng::AppOptions options;
     options.assetRoot = "/assets";
-    if (const std::filesystem::path saves = eng::web::SaveFolder(); !saves.empty()) {
+    if (const std::filesystem::path saves = eng::web::SaveFolder();
+        !saves.empty() && !tapes->replaying()) {
         std::unique_ptr<eng::SqlitePrefStore> store =
             eng::SqlitePrefStore::Open(saves / "prefs.db", eng::SqlitePrefStore::Journal::Rollback);
         if (store && !store->InMemory())
@@ -77,16 +93,26 @@ int main(int argc, char** argv) {
     }
     options.audio = std::make_unique<eng::SdlAudioService>();
     options.host = std::make_unique<eng::WebHost>();
+    std::unique_ptr<eng::Backend> loopBackend = std::move(backend);
+    if (tapes->active()) loopBackend = tapes->Prepare(options, std::move(loopBackend));
 
     // Kept for the page's lifetime: the main loop outlives main().
-    auto* app = new eng::Application(std::move(options), std::move(backend));
+    auto* app = new eng::Application(std::move(options), std::move(loopBackend));
     app->services().resources->SetTextureDecoder(&eng::PngCodec::LoadTextureFile);
     auto* boot = new GameBoot(*app);
     boot->ApplyStart(start.store);
+    if (tapes->active()) tapes->BeforeGame(*app);
     if (!boot->LoadGameScene()) {
         eng::Log::Error("skyhop: the game scene could not be made (see the log above)");
         return 1;
     }
-    if (!start.openScreen.empty()) boot->OpenScreen(start.openScreen);
-    eng::web::RunMainLoop(*app);
+    // The page tells a browser that keeps no saves at all; this tells a store that failed.
+    if (app->services().prefs) StoreNotice::ShowOver(*app->services().scene);
+    if (!start.openScreen.empty() && tapes->active())
+        eng::Log::Warning(
+            "skyhop: --open presses for the player; ignored while a tape records or plays");
+    else if (!start.openScreen.empty())
+        boot->OpenScreen(start.openScreen);
+    if (tapes->active()) tapes->AfterGame(*app);
+    eng::web::RunMainLoop(*app, tapes->Hooks());
 }

@@ -11,6 +11,8 @@
 
 #include "engine/core/log.h"
 #include "engine/core/number_text.h"
+#include "engine/core/portable_math.h"
+#include "engine/core/random.h"
 #include "engine/core/services.h"
 #include "engine/core/time.h"
 
@@ -288,8 +290,8 @@ glm::vec2 SimulatedHost::ShakeOffset(float amplitude) const {
     if (!vibrating()) return {0.0f, 0.0f};
     // Two incommensurate rates, so the picture jitters instead of tracing a circle.
     const double t = mNow * 60.0;
-    return {amplitude * static_cast<float>(std::sin(t * 2.1)),
-            amplitude * static_cast<float>(std::cos(t * 2.9))};
+    return {amplitude * static_cast<float>(pm::Sin(t * 2.1)),
+            amplitude * static_cast<float>(pm::Cos(t * 2.9))};
 }
 
 std::string SimulatedHost::OverlayCaption() const {
@@ -428,9 +430,7 @@ HostResult SimulatedHost::Handle(std::string_view m, std::span<const HostArg> ar
     return {};
 }
 
-bool SimulatedHost::Roll(float chance) {
-    return std::uniform_real_distribution<float>(0.0f, 1.0f)(mRandom) < chance;
-}
+bool SimulatedHost::Roll(float chance) { return UnitFloat(mRandom) < chance; }
 
 void SimulatedHost::Load(AdKind kind) {
     AdSlot& ad = mAds[Index(kind)];

@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/log.h"
+#include "engine/core/portable_math.h"
 #include "engine/core/services.h"
 #include "engine/scene/scene.h"
 
@@ -21,22 +22,22 @@ float Wrap360(float deg) {
 
 glm::quat EulerToQuat(glm::vec3 deg) {
     const glm::vec3 r = glm::radians(deg);
-    return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
-           glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    return pm::AngleAxis(r.y, glm::vec3(0, 1, 0)) * pm::AngleAxis(r.x, glm::vec3(1, 0, 0)) *
+           pm::AngleAxis(r.z, glm::vec3(0, 0, 1));
 }
 
 glm::vec3 QuatToEuler(glm::quat q) {
     const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
     // R = Ry * Rx * Rz; glm is column-major: m[col][row].
     const float sx = std::clamp(-m[2][1], -1.0f, 1.0f);
-    float x = std::asin(sx);
+    float x = pm::Asin(sx);
     float y, z;
     if (std::fabs(sx) < 0.99999f) {
-        y = std::atan2(m[2][0], m[2][2]);
-        z = std::atan2(m[0][1], m[1][1]);
+        y = pm::Atan2(m[2][0], m[2][2]);
+        z = pm::Atan2(m[0][1], m[1][1]);
     } else {
         z = 0.0f;
-        y = std::atan2(-m[0][2], m[0][0]);
+        y = pm::Atan2(-m[0][2], m[0][0]);
     }
     return {Wrap360(glm::degrees(x)), Wrap360(glm::degrees(y)), Wrap360(glm::degrees(z))};
 }
@@ -83,7 +84,7 @@ void Node::PropagateActive(bool nowActive, bool origin) {
 }
 
 glm::vec3 Node::localEulerAngles() const { return QuatToEuler(mLocalRotation); }
-void Node::SetLocalEulerAngles(glm::vec3 degrees) { mLocalRotation = EulerToQuat(degrees); }
+void Node::SetLocalEulerAngles(glm::vec3 degrees) { SetLocalRotation(EulerToQuat(degrees)); }
 
 glm::mat4 Node::LocalMatrix() const {
     glm::mat4 m = glm::translate(glm::mat4(1.0f), mLocalPosition);
@@ -91,8 +92,20 @@ glm::mat4 Node::LocalMatrix() const {
     return glm::scale(m, mLocalScale);
 }
 
-glm::mat4 Node::WorldMatrix() const {
-    return mParent ? mParent->WorldMatrix() * LocalMatrix() : LocalMatrix();
+const glm::mat4& Node::World() const {
+    // The same products as multiplying down from the root each time, so the values are equal.
+    if (mParent) {
+        const glm::mat4& parent = mParent->World();
+        if (mWorldStamp != 0 && mParentStampSeen == mParent->mWorldStamp) return mWorld;
+        mWorld = parent * LocalMatrix();
+        mParentStampSeen = mParent->mWorldStamp;
+    } else {
+        if (mWorldStamp != 0) return mWorld;
+        mWorld = LocalMatrix();
+    }
+    mInverseKnown = false;
+    mWorldStamp = ++mScene->mTransformStamp;
+    return mWorld;
 }
 
 glm::vec3 Node::position() const {
@@ -100,7 +113,7 @@ glm::vec3 Node::position() const {
 }
 
 void Node::SetPosition(glm::vec3 world) {
-    mLocalPosition = mParent ? mParent->InverseTransformPoint(world) : world;
+    SetLocalPosition(mParent ? mParent->InverseTransformPoint(world) : world);
 }
 
 glm::quat Node::rotation() const {
@@ -108,7 +121,7 @@ glm::quat Node::rotation() const {
 }
 
 void Node::SetRotation(glm::quat world) {
-    mLocalRotation = mParent ? glm::inverse(mParent->rotation()) * world : world;
+    SetLocalRotation(mParent ? glm::inverse(mParent->rotation()) * world : world);
 }
 
 glm::vec3 Node::eulerAngles() const { return QuatToEuler(rotation()); }
@@ -119,11 +132,16 @@ glm::vec3 Node::lossyScale() const {
 }
 
 glm::vec3 Node::TransformPoint(glm::vec3 local) const {
-    return glm::vec3(WorldMatrix() * glm::vec4(local, 1.0f));
+    return glm::vec3(World() * glm::vec4(local, 1.0f));
 }
 
 glm::vec3 Node::InverseTransformPoint(glm::vec3 world) const {
-    return glm::vec3(glm::inverse(WorldMatrix()) * glm::vec4(world, 1.0f));
+    const glm::mat4& w = World();
+    if (!mInverseKnown) {
+        mWorldInverse = glm::inverse(w);
+        mInverseKnown = true;
+    }
+    return glm::vec3(mWorldInverse * glm::vec4(world, 1.0f));
 }
 
 glm::vec3 Node::TransformDirection(glm::vec3 local) const { return rotation() * local; }
@@ -150,15 +168,16 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
     std::unique_ptr<Node> self = std::move(*it);
     from.erase(it);
     mParent = parent;
+    mWorldStamp = 0;
     (parent ? parent->mChildren : mScene->mRoots).push_back(std::move(self));
     RefreshInHierarchy();
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         const glm::vec3 ps = parent ? parent->lossyScale() : glm::vec3(1.0f);
-        mLocalScale =
-            glm::vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
-                      ps.z != 0 ? worldScale.z / ps.z : 0);
+        SetLocalScale(glm::vec3(ps.x != 0 ? worldScale.x / ps.x : 0,
+                                ps.y != 0 ? worldScale.y / ps.y : 0,
+                                ps.z != 0 ? worldScale.z / ps.z : 0));
     }
     const bool nowActive = activeInHierarchy();
     if (wasActive != nowActive) PropagateActive(nowActive);
@@ -235,6 +254,7 @@ Component* Node::AddComponent(std::unique_ptr<Component> component) {
 void Node::Attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->mNode = this;
+    c->mType = &typeid(*c);
     mComponents.push_back(std::move(component));
     mScene->RegisterComponent(*c);
     if (activeInHierarchy()) mScene->AwakeAndEnable(*c);

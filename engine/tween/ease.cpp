@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/portable_math.h"
+
 namespace eng {
 
 namespace {
@@ -43,11 +45,11 @@ float Evaluate(Ease ease, float t) {
         case Ease::Linear:
             return t;
         case Ease::InSine:
-            return 1 - std::cos(t * kPi / 2);
+            return 1 - pm::Cos(t * kPi / 2);
         case Ease::OutSine:
-            return std::sin(t * kPi / 2);
+            return pm::Sin(t * kPi / 2);
         case Ease::InOutSine:
-            return -(std::cos(kPi * t) - 1) / 2;
+            return -(pm::Cos(kPi * t) - 1) / 2;
         case Ease::InQuad:
             return InPow(t, 2);
         case Ease::OutQuad:
@@ -73,12 +75,11 @@ float Evaluate(Ease ease, float t) {
         case Ease::InOutQuint:
             return InOutPow(t, 5);
         case Ease::InExpo:
-            return std::pow(2.0f, 10 * t - 10);
+            return pm::Exp2(10 * t - 10);
         case Ease::OutExpo:
-            return 1 - std::pow(2.0f, -10 * t);
+            return 1 - pm::Exp2(-10 * t);
         case Ease::InOutExpo:
-            return t < 0.5f ? std::pow(2.0f, 20 * t - 10) / 2
-                            : (2 - std::pow(2.0f, -20 * t + 10)) / 2;
+            return t < 0.5f ? pm::Exp2(20 * t - 10) / 2 : (2 - pm::Exp2(-20 * t + 10)) / 2;
         case Ease::InCirc:
             return 1 - std::sqrt(1 - t * t);
         case Ease::OutCirc:
@@ -98,13 +99,13 @@ float Evaluate(Ease ease, float t) {
                             : ((2 * t - 2) * (2 * t - 2) * ((c + 1) * (t * 2 - 2) + c) + 2) / 2;
         }
         case Ease::InElastic:
-            return -std::pow(2.0f, 10 * t - 10) * std::sin((t * 10 - 10.75f) * (2 * kPi / 3));
+            return -pm::Exp2(10 * t - 10) * pm::Sin((t * 10 - 10.75f) * (2 * kPi / 3));
         case Ease::OutElastic:
-            return std::pow(2.0f, -10 * t) * std::sin((t * 10 - 0.75f) * (2 * kPi / 3)) + 1;
+            return pm::Exp2(-10 * t) * pm::Sin((t * 10 - 0.75f) * (2 * kPi / 3)) + 1;
         case Ease::InOutElastic: {
-            const float s = std::sin((20 * t - 11.125f) * (2 * kPi / 4.5f));
-            return t < 0.5f ? -(std::pow(2.0f, 20 * t - 10) * s) / 2
-                            : (std::pow(2.0f, -20 * t + 10) * s) / 2 + 1;
+            const float s = pm::Sin((20 * t - 11.125f) * (2 * kPi / 4.5f));
+            return t < 0.5f ? -(pm::Exp2(20 * t - 10) * s) / 2
+                            : (pm::Exp2(-20 * t + 10) * s) / 2 + 1;
         }
         case Ease::InBounce:
             return 1 - OutBounce(1 - t);

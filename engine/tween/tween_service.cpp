@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/core/portable_math.h"
 #include "engine/scene/node.h"
 
 namespace eng {
@@ -378,8 +379,8 @@ void TweenService::Startup(Slot& s) {
                 if (k > 1) yaw += 180.0f + mRandom.Range(-r, r);
                 const float pitch = glm::radians(mRandom.Range(-r, r) * 0.5f);
                 const float y = glm::radians(yaw);
-                const glm::vec3 dir(std::cos(pitch) * std::cos(y), std::cos(pitch) * std::sin(y),
-                                    std::sin(pitch));
+                const glm::vec3 dir(pm::Cos(pitch) * pm::Cos(y), pm::Cos(pitch) * pm::Sin(y),
+                                    pm::Sin(pitch));
                 const float fade = s.fadeOut ? 1.0f - static_cast<float>(k) / n : 1.0f;
                 s.points.push_back(dir * strength * fade);
             }

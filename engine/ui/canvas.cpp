@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/core/portable_math.h"
 #include "engine/core/screen.h"
 #include "engine/core/services.h"
 #include "engine/scene/node.h"
@@ -45,9 +46,9 @@ float Canvas::scaleFactor() const {
     const float match =
         std::isfinite(matchWidthOrHeight) ? std::clamp(matchWidthOrHeight, 0.0f, 1.0f) : 0.5f;
     if (expand) return std::min(screen.x / ref.x, screen.y / ref.y);
-    const float logW = std::log2(screen.x / ref.x);
-    const float logH = std::log2(screen.y / ref.y);
-    return std::exp2(logW + (logH - logW) * match);
+    const float logW = pm::Log2(screen.x / ref.x);
+    const float logH = pm::Log2(screen.y / ref.y);
+    return pm::Exp2(logW + (logH - logW) * match);
 }
 
 }  // namespace eng

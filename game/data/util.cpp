@@ -10,6 +10,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/date_time.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/core/services.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/resources/resources.h"
@@ -220,7 +221,9 @@ float Util::GetRandomNumber(float minimum, float maximum) {
 
 void Util::SeedRandom(std::uint32_t seed) { Engine().seed(seed); }
 
-int Util::RandomIndex(int n) { return std::uniform_int_distribution<int>(0, n - 1)(Engine()); }
+int Util::RandomIndex(int n) {
+    return static_cast<int>(eng::UniformBelow(Engine(), static_cast<std::uint32_t>(n)));
+}
 
 void Util::CleanMemory() {
     if (eng::svc().tweens) eng::Tween::KillAll();

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/core/portable_math.h"
 #include "engine/core/random.h"
 #include "engine/core/screen.h"
 #include "engine/core/services.h"
@@ -106,11 +107,12 @@ void GameManager::OnUpdate() {
             const float deg = static_cast<float>(Direction) * 600.0f * dt;
             inner->SetLocalRotation(
                 inner->localRotation() *
-                glm::angleAxis(glm::radians(deg), glm::vec3(-1.0f, 0.0f, 0.0f)));
+                eng::pm::AngleAxis(glm::radians(deg), glm::vec3(-1.0f, 0.0f, 0.0f)));
         } else if (mIsRotate) {
             const float deg = static_cast<float>(Direction) * 1000.0f * dt;
-            inner->SetLocalRotation(inner->localRotation() *
-                                    glm::angleAxis(glm::radians(deg), glm::vec3(0.0f, 1.0f, 0.0f)));
+            inner->SetLocalRotation(
+                inner->localRotation() *
+                eng::pm::AngleAxis(glm::radians(deg), glm::vec3(0.0f, 1.0f, 0.0f)));
         }
     }
 

@@ -18,8 +18,17 @@
 int RunPlayCommand(const std::vector<std::string>& args, const std::string& assetRoot,
                    std::ostream& out, std::ostream& err);
 
-// `skyhop-sim replay FILE [--json]`: plays a tape headless and prints the run's line as play
-// does. Exit status: 0 the run's hash is the tape's, 1 it differs or the run could not be
-// played, 2 a tape that cannot be read (named with what is wrong) or a bad command line.
+// `skyhop-sim replay FILE [--json] [--verify]`: plays a tape headless and prints the run's line
+// as play does. Exit status: 0 the run's hash is the tape's, 1 it differs or the run could not
+// be played, 2 a tape that cannot be read (named with what is wrong) or a bad command line.
+// --verify is `verify`.
 int RunReplayCommand(const std::vector<std::string>& args, const std::string& assetRoot,
+                     std::ostream& out, std::ostream& err);
+
+// `skyhop-sim verify FILE [--json]`: what a leaderboard runs on a submitted score. Replays the
+// tape and checks every field of the line it claims (points, result, bounces, ..., hash): prints
+// the line and "verified: the tape earns N points", or names each field that differs on stderr
+// and exits 1. A tape shows a run is possible on this game; not who played it, nor that a person
+// did.
+int RunVerifyCommand(const std::vector<std::string>& args, const std::string& assetRoot,
                      std::ostream& out, std::ostream& err);

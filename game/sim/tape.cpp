@@ -90,9 +90,13 @@ std::optional<Tape> ReadTape(std::istream& in, std::string* error) {
         !field("prefs", [](const auto& v) { return v.is_object(); }))
         return fail("the settings want game, seed, ads, level and prefs");
     tape.game = head["game"].get<int>();
+    if (tape.game > Tape::kGameRules)
+        return fail("made by game rules " + std::to_string(tape.game) + ", newer than this " +
+                    "program's " + std::to_string(Tape::kGameRules) +
+                    ": replay it with the build that made it or a newer one");
     if (tape.game != Tape::kGameRules)
-        return fail("made by game rules " + std::to_string(tape.game) + ", this program plays " +
-                    std::to_string(Tape::kGameRules));
+        return fail("made by game rules " + std::to_string(tape.game) + ", which this program (" +
+                    std::to_string(Tape::kGameRules) + ") no longer plays the same way");
     const auto seed = head["seed"].get<std::uint64_t>();
     if (seed > 0xffffffffu) return fail("the seed is out of range");
     tape.seed = static_cast<std::uint32_t>(seed);

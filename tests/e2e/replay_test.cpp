@@ -10,6 +10,7 @@
 #include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "engine/prefs/pref_store.h"
+#include "game/data/prefs_command.h"
 #include "game/sim/balance_command.h"
 #include "game/sim/play_command.h"
 #include "game/sim/play_session.h"
@@ -90,6 +91,90 @@ TEST(Replay, ATapeReplaysToItsHashAndAnEditedOneDoesNot) {
     EXPECT_EQ(RunReplayCommand({tape.string()}, SKYHOP_ASSET_DIR, none, damaged), 2);
     EXPECT_NE(damaged.str().find("line 2"), std::string::npos) << damaged.str();
     fs::remove(tape);
+}
+
+TEST(Verify, ASubmittedLineHoldsOnlyWhenTheTapeEarnsIt) {
+    eng::Log::SetPrintLevel(eng::LogLevel::Error);
+    const fs::path tape =
+        fs::temp_directory_path() / ("skyhop-verify-" + std::to_string(::getpid()));
+    std::ostringstream played, err;
+    ASSERT_EQ(RunPlayCommand({"--level", "3", "--bot", "perfect", "--seed", "2", "--record",
+                              tape.string(), "--json"},
+                             SKYHOP_ASSET_DIR, played, err),
+              0)
+        << err.str();
+    const auto line = eng::ParseOrderedJson(played.str(), "play --json");
+    ASSERT_TRUE(line);
+    const int points = (*line)["points"].get<int>();
+    {
+        std::ostringstream out, why;
+        EXPECT_EQ(RunVerifyCommand({tape.string()}, SKYHOP_ASSET_DIR, out, why), 0) << why.str();
+        EXPECT_NE(out.str().find("verified: the tape earns " + std::to_string(points) + " points"),
+                  std::string::npos)
+            << out.str();
+    }
+    // A claim edited after the run: the hash still matches, the score does not.
+    const std::string text = Slurp(tape);
+    struct Case {
+        std::string from, to;
+        std::string says;
+    };
+    const std::string claimed = "\"points\":" + std::to_string(points);
+    const Case cases[] = {
+        {claimed, "\"points\":" + std::to_string(points + 500),
+         "points: the tape claims " + std::to_string(points + 500) + ", the run earns " +
+             std::to_string(points)},
+        {claimed + ",", "", "points: the tape claims nothing"},
+        {"\"level\":", "\"bonus\":7,\"level\":", "bonus: the tape claims 7, which no run reports"},
+    };
+    for (const Case& c : cases) {
+        std::string edited = text;
+        const std::size_t at = edited.rfind(c.from);
+        ASSERT_NE(at, std::string::npos) << c.from;
+        edited.replace(at, c.from.size(), c.to);
+        std::ofstream(tape, std::ios::trunc) << edited;
+        std::ostringstream out, why;
+        for (const auto& run : {RunVerifyCommand, RunReplayCommand}) {
+            const bool viaReplay = run == RunReplayCommand;
+            std::vector<std::string> args = {tape.string()};
+            if (viaReplay) args.push_back("--verify");
+            std::ostringstream o, w;
+            EXPECT_EQ(run(args, SKYHOP_ASSET_DIR, o, w), 1) << c.says;
+            EXPECT_NE(w.str().find(c.says), std::string::npos) << w.str();
+        }
+        // A plain replay only checks the hash, which the edit left alone.
+        EXPECT_EQ(RunReplayCommand({tape.string()}, SKYHOP_ASSET_DIR, out, why), 0) << why.str();
+    }
+    fs::remove(tape);
+}
+
+TEST(Replay, APlayOnAKeptStoreReplaysOnAFreshOne) {
+    // A returning player's store on disk: a replay that started as a new player would meet
+    // other screens after the run than the tape's taps answer.
+    eng::Log::SetPrintLevel(eng::LogLevel::Error);
+    const fs::path dir = fs::temp_directory_path() / ("skyhop-kept-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    for (auto [key, value] : {std::pair{"_TUTORIAL", "1"},
+                              {"FirstPlay", "1"},
+                              {"LanguageInit", "1"},
+                              {"_PLAYTIMES", "3"}}) {
+        std::ostringstream out, err;
+        ASSERT_EQ(RunPrefsCommand({"set", key, value, "--data-dir", dir.string()}, out, err), 0)
+            << err.str();
+    }
+    const fs::path tape = dir / "run.tape";
+    std::ostringstream played, err;
+    ASSERT_EQ(RunPlayCommand({"--level", "15", "--bot", "perfect", "--seed", "5", "--data-dir",
+                              dir.string(), "--record", tape.string(), "--json"},
+                             SKYHOP_ASSET_DIR, played, err),
+              0)
+        << err.str();
+    EXPECT_NE(Slurp(tape).find("\"prefsAt\":\"start\""), std::string::npos);
+    std::ostringstream replayed, why;
+    EXPECT_EQ(RunReplayCommand({tape.string(), "--json"}, SKYHOP_ASSET_DIR, replayed, why), 0)
+        << why.str();
+    EXPECT_EQ(replayed.str(), played.str());
+    fs::remove_all(dir);
 }
 
 TEST(Replay, ARevivedRunReplaysToTheSameLine) {

@@ -2,10 +2,18 @@
 # The browser tests as one CTest case: brings the web build up to date (the libraries come from
 # their cache after the first build), installs the pinned puppeteer-core, runs the cases in
 # chromium, then the short run in firefox-esr.
+#   tests/web/run.sh [--shots DIR]              the page's cases (run_tests.js, firefox.js)
+#   tests/web/run.sh --tapes [--sim SIM]...     tapes across builds (tape_tests.js); the release
+#                                                skyhop-sim beside the web build is always one
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bash scripts/web --build-only
 bash tests/web/setup.sh
+if [[ ${1:-} == --tapes ]]; then
+  shift
+  cmake --build build/web/native -j"${SKYHOP_WEB_JOBS:-4}" --target skyhop-sim
+  exec node tests/web/tape_tests.js --sim build/web/native/app/skyhop-sim "$@"
+fi
 status=0
 node tests/web/run_tests.js "$@" || status=1
 shots=()

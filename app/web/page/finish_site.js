@@ -15,10 +15,10 @@ if (!pageDir || !site) {
 }
 
 // What the game loads at start; the worker keeps exactly these. PNGs are compressed already.
-const SHIPPED = ["index.html", "phone.js", "host.js", "skyhop.js", "skyhop.wasm", "skyhop.data",
-                 "manifest.webmanifest", "icon-192.png", "icon-512.png"];
+const SHIPPED = ["index.html", "phone.js", "host.js", "tapes.js", "skyhop.js", "skyhop.wasm",
+                 "skyhop.data", "manifest.webmanifest", "icon-192.png", "icon-512.png"];
 // The page asks for these with ?v=ID.
-const VERSIONED = ["phone.js", "host.js", "skyhop.js", "skyhop.wasm", "skyhop.data"];
+const VERSIONED = ["phone.js", "host.js", "tapes.js", "skyhop.js", "skyhop.wasm", "skyhop.data"];
 const STAMPED = ["index.html", "sw.js"];
 const COMPRESSED = /\.(html|js|wasm|data|webmanifest|json)$/;
 

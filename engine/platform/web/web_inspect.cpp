@@ -3,8 +3,6 @@
 // stored preference. Nothing here changes the game.
 #include <emscripten.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <glm/common.hpp>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -13,6 +11,7 @@
 
 #include "engine/core/screen.h"
 #include "engine/core/services.h"
+#include "engine/platform/web/web_page.h"
 #include "engine/prefs/pref_store.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
@@ -23,12 +22,7 @@
 
 namespace {
 
-char* Reply(const nlohmann::json& value) {
-    const std::string text = value.dump();
-    char* out = static_cast<char*>(std::malloc(text.size() + 1));
-    std::memcpy(out, text.c_str(), text.size() + 1);
-    return out;
-}
+char* Reply(const nlohmann::json& value) { return eng::web::MallocText(value.dump()); }
 
 // The first active element of that name, as fractions of the canvas from its top left.
 nlohmann::json RectOf(std::string_view name) {
