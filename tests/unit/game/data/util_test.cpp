@@ -162,6 +162,7 @@ TEST_F(UtilTest, DiamondListenersSeeThePreviousBalance) {
     Util::SetDiamond(-5);  // stored as given: callers keep the balance at 0 or above
     EXPECT_EQ(seen, (std::vector<int>{50, 80}));
     EXPECT_EQ(store.GetInt("_DIAMOND"), -5);
+    skytest::ExpectError outside("\"_DIAMOND\" holds \"-5\"");
     EXPECT_EQ(Util::GetDiamond(), 0) << "read within its range";
 }
 
@@ -228,7 +229,8 @@ TEST_F(UtilTest, InitReadsTheSwitches) {
     Util::Init();
     EXPECT_FALSE(Util::CanSound);
     EXPECT_FALSE(Util::CanVibrate);
-    store.SetInt("_Vibrate", 7);  // anything but 0 is on
+    store.SetInt("_Vibrate", 7);  // out of range: read as the default, on
+    skytest::ExpectError outside("\"_Vibrate\" holds \"7\"");
     Util::Init();
     EXPECT_TRUE(Util::CanVibrate);
 }
@@ -414,8 +416,10 @@ TEST_F(UtilTest, ANumberOutsideItsKeysRangeReadsTheDefaultAndIsKeptAside) {
         store.SetInt(c.key, c.stored);
         const PrefKeyInfo* info = FindPrefKey(c.key);
         ASSERT_NE(info, nullptr);
-        EXPECT_EQ(ReadIntKey(store, c.key, info->intFallback), c.read);
         const bool refused = c.read != c.stored;
+        std::optional<skytest::ExpectError> outside;
+        if (refused) outside.emplace(std::string("\"") + c.key + "\" holds");
+        EXPECT_EQ(ReadIntKey(store, c.key, info->intFallback), c.read);
         EXPECT_EQ(store.StoredText(std::string(c.key) + ".bad"),
                   refused ? std::optional(std::to_string(c.stored)) : std::nullopt);
         EXPECT_EQ(eng::Log::Contains("outside what the game plays with", eng::LogLevel::Error),
@@ -423,6 +427,7 @@ TEST_F(UtilTest, ANumberOutsideItsKeysRangeReadsTheDefaultAndIsKeptAside) {
     }
     // The getters go the same way: an item stored as INT_MIN is neither bought nor used.
     store.SetInt("ITEM141", kMin);
+    skytest::ExpectError outside("\"ITEM141\" holds");
     EXPECT_EQ(Util::GetGameBuy(141), 0);
     EXPECT_FALSE(Util::GetIsUsed(141));
     EXPECT_EQ(FindPrefKey("LanguageType")->intMax, kLanguageCount - 1);

@@ -1,6 +1,7 @@
 // The language manager: start-up, lookups, shaping and fonts, filling, switching, bad tables.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,8 @@ TEST_F(LanguageManagerTest, StartTakesTheStoredLanguageOrEnglish) {
         eng::Log::ClearRecent();
         prefs().DeleteAll();
         if (c.stored) prefs().SetInt("LanguageType", c.value);
+        std::optional<skytest::ExpectError> expected;
+        if (c.log) expected.emplace(c.log);
         LanguageManager* m = AddManager();
         ASSERT_EQ(LanguageManager::Instance, m);
         EXPECT_EQ(m->CurLanguageType, c.expected) << c.value;

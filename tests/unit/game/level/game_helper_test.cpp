@@ -5,6 +5,7 @@
 #include "engine/prefs/pref_store.h"
 #include "game/level/global_form.h"
 #include "level_fixture.h"
+#include "support/test_guard.h"
 
 namespace {
 
@@ -270,6 +271,7 @@ TEST_F(GameHelperTest, AStoredLevelBelowOneIsPlayedAsOneAndReportedOnce) {
     eng::PrefStore& prefs = *eng::svc().prefs;
     for (const int stored : {0, -3}) {
         SCOPED_TRACE(stored);
+        skytest::ExpectError outside("\"ENDLESS_LEVEL\" holds");
         eng::Log::ClearRecent();
         prefs.SetInt("ENDLESS_LEVEL", stored);
         for (int i = 0; i < 3; ++i) EXPECT_EQ(GameHelper::ENDLESS_LEVEL(), 1);
