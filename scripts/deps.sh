@@ -15,6 +15,9 @@ PACKAGES=(
   xvfb xauth
   # clang only recommends its runtimes, and the fuzz preset needs libFuzzer and the sanitizers.
   clang-14 libclang-rt-14-dev clang-format valgrind
+  # the tuner's optimiser, and Slurm for the balance lab on a cluster (and its test)
+  libnlopt-dev
+  slurm-wlm munge
 )
 
 missing=()

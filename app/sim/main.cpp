@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/sim/tune_command.h"
 #include "engine/core/log.h"
 #include "engine/core/number_text.h"
 #include "engine/core/program_log.h"
@@ -39,6 +40,7 @@ void Usage() {
         "                          play BOT; ad finish|close|fail; relaunch +DAYS; expect-screen "
         "NAME\n"
         "       skyhop-sim balance ... (see README)\n"
+        "       skyhop-sim tune --target FILE --vary Global.KEY=MIN:MAX ... (see README)\n"
         "  --frames N  run N frames of the headless loop and exit (default 600)\n"
         "  --seed S    seed of the random source (default: from the machine)\n"
         "  --demo      the demo scripts/run plays when there is no display\n"
@@ -81,6 +83,15 @@ int main(int argc, char** argv) {
     if (command == "balance")
         return RunBalanceCommand(rest, SKYHOP_ASSET_DIR, std::cout, std::cerr);
     if (command == "replay") return RunReplayCommand(rest, SKYHOP_ASSET_DIR, std::cout, std::cerr);
+    if (command == "tune") {
+        std::error_code ec;
+        const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+        return RunTuneCommand(rest,
+                              {.assetRoot = SKYHOP_ASSET_DIR,
+                               .slurmScript = SKYHOP_SOURCE_DIR "/scripts/balance_slurm",
+                               .simProgram = ec ? std::string(argv[0]) : self.string()},
+                              std::cout, std::cerr);
+    }
     if (command == "verify") return RunVerifyCommand(rest, SKYHOP_ASSET_DIR, std::cout, std::cerr);
     long frames = 600;
     long seed = 0;

@@ -20,6 +20,7 @@
 #include "engine/prefs/flushing_pref_store.h"
 #include "engine/prefs/sqlite_pref_store.h"
 #include "engine/resources/resources.h"
+#include "game/i18n/store_notice.h"
 #include "game/scene/game_boot.h"
 
 namespace {
@@ -105,6 +106,8 @@ int main(int argc, char** argv) {
         eng::Log::Error("skyhop: the game scene could not be made (see the log above)");
         return 1;
     }
+    // The page tells a browser that keeps no saves at all; this tells a store that failed.
+    if (app->services().prefs) StoreNotice::ShowOver(*app->services().scene);
     if (!start.openScreen.empty() && tapes->active())
         eng::Log::Warning(
             "skyhop: --open presses for the player; ignored while a tape records or plays");

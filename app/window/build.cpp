@@ -21,6 +21,7 @@
 #include "engine/resources/resources.h"
 #include "engine/scene/templates.h"
 #include "game/host/ad_overlay.h"
+#include "game/i18n/store_notice.h"
 #include "game/sim/session_command.h"
 #include "game/sim/tape_deck.h"
 
@@ -125,6 +126,7 @@ std::optional<int> StartWindow(WindowOptions& o, WindowGame& g) {
         if (o.replay && !o.replay->prefsAtStart) RestorePrefs(*svc.prefs, o.replay->prefs);
         // A tape made headless had no pages over the game, so its replay has none either.
         if (!o.replay || o.replay->overlay) AdOverlay::ShowOver(*svc.scene, *host);
+        if (keeps) StoreNotice::ShowOver(*svc.scene);
         if (o.replay) deck.Replay(&*o.replay);
     });
     std::string error;

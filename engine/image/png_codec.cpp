@@ -19,6 +19,57 @@ struct PngImage {
     PngImage& operator=(const PngImage&) = delete;
 };
 
+// libpng's full API reports errors by longjmp: nothing with a destructor may live in a frame it
+// crosses, so this writer keeps only plain values between setjmp and the end (the log line's
+// temporaries are gone before the jump).
+void OnWriteError(png_structp png, png_const_charp message) {
+    Log::Error(Cat("EncodePng: ", message ? message : "libpng failed"));
+    png_longjmp(png, 1);
+}
+
+void OnWriteWarning(png_structp, png_const_charp message) {
+    Log::Warning(Cat("EncodePng: ", message ? message : "libpng warned"));
+}
+
+void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+void FlushNothing(png_structp) {}
+
+// The part that may be jumped out of: it changes no local that outlives the jump.
+bool WriteRows(png_structp png, png_infop info, const ImageRgba& image,
+               std::vector<std::uint8_t>& out) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_write_fn(png, &out, AppendBytes, FlushNothing);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+                 static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Sub leaves what an archive packer finds best among the filters; level 0 stores.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_compression_level(png, 0);
+    png_write_info(png, info);
+    const std::size_t stride = static_cast<std::size_t>(image.width) * 4;
+    for (int y = 0; y < image.height; ++y)
+        png_write_row(png, image.rgba.data() + static_cast<std::size_t>(y) * stride);
+    png_write_end(png, info);
+    return true;
+}
+
+bool WriteStoredSubFiltered(const ImageRgba& image, std::vector<std::uint8_t>& out) {
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnWriteError, OnWriteWarning);
+    if (!png) {
+        Log::Error("EncodePng: libpng could not start a writer");
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    const bool written = info && WriteRows(png, info, image, out);
+    png_destroy_write_struct(&png, &info);
+    return written;
+}
+
 }  // namespace
 
 std::optional<ImageRgba> PngCodec::DecodePng(std::span<const std::uint8_t> data,
@@ -61,6 +112,12 @@ bool PngCodec::EncodePng(const ImageRgba& image, std::vector<std::uint8_t>& out,
         Log::Error(Cat("EncodePng: ", image.width, "x", image.height, " with ", image.rgba.size(),
                        " bytes is not an RGBA image (needs a positive size and 4 bytes a "
                        "pixel); nothing encoded"));
+        return false;
+    }
+    if (packing == PngPacking::ForArchive) {
+        out.reserve(static_cast<std::size_t>(image.width + 1) * image.height * 4 + 1024);
+        if (WriteStoredSubFiltered(image, out)) return true;
+        out.clear();
         return false;
     }
     PngImage png;

@@ -70,8 +70,7 @@ void Physics::Unregister(BoxCollider& c) {
     c.mPhysics = nullptr;
 }
 
-bool Physics::Raycast(glm::vec3 origin, glm::vec3 dir, RaycastHit& hit, float maxDistance,
-                      int layerMask) const {
+bool Physics::CheckRay(glm::vec3 origin, glm::vec3 dir, float maxDistance, glm::vec3& wdir) {
     const float len = glm::length(dir);
     if (!(len > 0.0f) || !std::isfinite(len) || !std::isfinite(origin.x + origin.y + origin.z)) {
         Log::Warning(Cat("Physics::Raycast: bad ray (origin ", origin.x, ",", origin.y, ",",
@@ -82,52 +81,69 @@ bool Physics::Raycast(glm::vec3 origin, glm::vec3 dir, RaycastHit& hit, float ma
         Log::Warning(Cat("Physics::Raycast: maxDistance ", maxDistance, " is negative — no hit"));
         return false;
     }
-    const glm::vec3 wdir = dir / len;
-    float best = maxDistance;
-    BoxCollider* bestCollider = nullptr;
-    glm::vec3 bestNormal{0.0f};
+    wdir = dir / len;
+    return true;
+}
 
-    for (BoxCollider* c : mColliders) {
-        const int layer = c->node().layer();
-        if (layer < 0 || layer > 31) {
-            if (!c->mWarnedLayer) {
-                c->mWarnedLayer = true;
-                Log::Warning(Cat("BoxCollider on '", c->node().Path(), "': layer ", layer,
-                                 " is outside 0..31 — ray casts skip it"));
-            }
-            continue;
+bool Physics::LayerCounts(BoxCollider& c, int layerMask) {
+    const int layer = c.node().layer();
+    if (layer < 0 || layer > 31) {
+        if (!c.mWarnedLayer) {
+            c.mWarnedLayer = true;
+            Log::Warning(Cat("BoxCollider on '", c.node().Path(), "': layer ", layer,
+                             " is outside 0..31 — ray casts skip it"));
         }
-        if (!(layerMask & (1 << layer))) continue;
-
-        const glm::mat4 world = c->node().WorldMatrix();
-        const glm::vec3 half = glm::abs(c->size) * 0.5f;
-        // Most boxes of a lane are nowhere near the ray: a bounding-sphere test spares them
-        // the inverse.
-        const glm::vec3 mid = glm::vec3(world * glm::vec4(c->center, 1.0f));
-        const float radius = glm::length(glm::vec3(world[0]) * half.x) +
-                             glm::length(glm::vec3(world[1]) * half.y) +
-                             glm::length(glm::vec3(world[2]) * half.z);
-        const float along = glm::dot(mid - origin, wdir);
-        if (along + radius < 0.0f || along - radius > best) continue;
-        const glm::vec3 offAxis = mid - origin - wdir * along;
-        if (glm::dot(offAxis, offAxis) > radius * radius) continue;
-        if (std::fabs(glm::determinant(glm::mat3(world))) < 1e-12f ||
-            half.x * half.y * half.z == 0.0f)
-            continue;
-        const glm::mat4 inv = glm::affineInverse(world);
-        // The local direction is not renormalised, so the ray parameter stays in world units.
-        const glm::vec3 lo = glm::vec3(inv * glm::vec4(origin, 1.0f));
-        const glm::vec3 ld = glm::vec3(inv * glm::vec4(wdir, 0.0f));
-        Slab s;
-        if (!IntersectSlabs(lo, ld, c->center - half, c->center + half, s)) continue;
-        if (s.enter < 0.0f) continue;  // origin inside (or box behind the origin)
-        if (s.enter > best || (bestCollider && s.enter == best)) continue;
-        best = s.enter;
-        bestCollider = c;
-        glm::vec3 n{0.0f};
-        n[s.axis] = s.side;
-        bestNormal = glm::normalize(glm::transpose(glm::mat3(inv)) * n);
+        return false;
     }
+    return (layerMask & (1 << layer)) != 0;
+}
+
+namespace {
+
+Physics::Placed Place(BoxCollider& c) {
+    Physics::Placed p;
+    p.collider = &c;
+    p.world = c.node().WorldMatrix();
+    const glm::vec3 half = glm::abs(c.size) * 0.5f;
+    p.mid = glm::vec3(p.world * glm::vec4(c.center, 1.0f));
+    p.radius = glm::length(glm::vec3(p.world[0]) * half.x) +
+               glm::length(glm::vec3(p.world[1]) * half.y) +
+               glm::length(glm::vec3(p.world[2]) * half.z);
+    return p;
+}
+
+}  // namespace
+
+void Physics::CastOne(const Placed& p, glm::vec3 origin, glm::vec3 wdir, float& best,
+                      BoxCollider*& bestCollider, glm::vec3& bestNormal) {
+    const BoxCollider* c = p.collider;
+    const glm::vec3 half = glm::abs(c->size) * 0.5f;
+    // Most boxes of a lane are nowhere near the ray: a bounding-sphere test spares them
+    // the inverse.
+    const float along = glm::dot(p.mid - origin, wdir);
+    if (along + p.radius < 0.0f || along - p.radius > best) return;
+    const glm::vec3 offAxis = p.mid - origin - wdir * along;
+    if (glm::dot(offAxis, offAxis) > p.radius * p.radius) return;
+    if (std::fabs(glm::determinant(glm::mat3(p.world))) < 1e-12f ||
+        half.x * half.y * half.z == 0.0f)
+        return;
+    const glm::mat4 inv = glm::affineInverse(p.world);
+    // The local direction is not renormalised, so the ray parameter stays in world units.
+    const glm::vec3 lo = glm::vec3(inv * glm::vec4(origin, 1.0f));
+    const glm::vec3 ld = glm::vec3(inv * glm::vec4(wdir, 0.0f));
+    Slab s;
+    if (!IntersectSlabs(lo, ld, c->center - half, c->center + half, s)) return;
+    if (s.enter < 0.0f) return;  // origin inside (or box behind the origin)
+    if (s.enter > best || (bestCollider && s.enter == best)) return;
+    best = s.enter;
+    bestCollider = p.collider;
+    glm::vec3 n{0.0f};
+    n[s.axis] = s.side;
+    bestNormal = glm::normalize(glm::transpose(glm::mat3(inv)) * n);
+}
+
+bool Physics::Finish(glm::vec3 origin, glm::vec3 wdir, float best, BoxCollider* bestCollider,
+                     glm::vec3 bestNormal, RaycastHit& hit) {
     if (!bestCollider) return false;
     hit.distance = best;
     hit.point = origin + wdir * best;
@@ -135,6 +151,37 @@ bool Physics::Raycast(glm::vec3 origin, glm::vec3 dir, RaycastHit& hit, float ma
     hit.collider = bestCollider;
     hit.node = &bestCollider->node();
     return true;
+}
+
+bool Physics::Raycast(glm::vec3 origin, glm::vec3 dir, RaycastHit& hit, float maxDistance,
+                      int layerMask) const {
+    glm::vec3 wdir;
+    if (!CheckRay(origin, dir, maxDistance, wdir)) return false;
+    float best = maxDistance;
+    BoxCollider* bestCollider = nullptr;
+    glm::vec3 bestNormal{0.0f};
+    for (BoxCollider* c : mColliders)
+        if (LayerCounts(*c, layerMask))
+            CastOne(Place(*c), origin, wdir, best, bestCollider, bestNormal);
+    return Finish(origin, wdir, best, bestCollider, bestNormal, hit);
+}
+
+RaySnapshot::RaySnapshot(const Physics& physics) {
+    mPlaced.reserve(physics.mColliders.size());
+    for (BoxCollider* c : physics.mColliders) mPlaced.push_back(Place(*c));
+}
+
+bool RaySnapshot::Raycast(glm::vec3 origin, glm::vec3 dir, RaycastHit& hit, float maxDistance,
+                          int layerMask) const {
+    glm::vec3 wdir;
+    if (!Physics::CheckRay(origin, dir, maxDistance, wdir)) return false;
+    float best = maxDistance;
+    BoxCollider* bestCollider = nullptr;
+    glm::vec3 bestNormal{0.0f};
+    for (const Physics::Placed& p : mPlaced)
+        if (Physics::LayerCounts(*p.collider, layerMask))
+            Physics::CastOne(p, origin, wdir, best, bestCollider, bestNormal);
+    return Physics::Finish(origin, wdir, best, bestCollider, bestNormal, hit);
 }
 
 }  // namespace eng

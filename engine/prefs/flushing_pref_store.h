@@ -33,6 +33,8 @@ public:
         if (saved && mOnSaved) mOnSaved();
         return saved;
     }
+    void Checkpoint() override { mInner->Checkpoint(); }
+    PrefStoreCondition Condition() const override { return mInner->Condition(); }
 
 private:
     std::unique_ptr<PrefStore> mInner;

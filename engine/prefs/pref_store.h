@@ -6,6 +6,14 @@
 
 namespace eng {
 
+// What the store can promise about the player's data, for telling the player.
+enum class PrefStoreCondition {
+    Durable,       // every save reaches the disk
+    MemoryOnly,    // the file could not be used: nothing outlasts the process
+    StartedFresh,  // a damaged file was set aside and a new store made in its place
+    SavesWaiting,  // the disk refused the last save (full, failing); writes wait in memory
+};
+
 // Writes are visible to reads at once; Save() makes them durable. A key holds one kind at a
 // time: reading an int key as text (or the reverse) returns the fallback. Main thread only.
 class PrefStore {
@@ -29,6 +37,10 @@ public:
     virtual void DeleteAll() = 0;
     // True once every write so far is durable; false if any of them could not be kept.
     virtual bool Save() = 0;
+    // Folds saved writes into the store proper and gives the journal's room back. Costs a sync,
+    // so callers pick a moment when nothing is played (the lobby coming up).
+    virtual void Checkpoint() {}
+    virtual PrefStoreCondition Condition() const { return PrefStoreCondition::Durable; }
 };
 
 }  // namespace eng

@@ -34,6 +34,12 @@ std::string_view ColumnText(sqlite3_stmt* statement, int column) {
             static_cast<std::size_t>(sqlite3_column_bytes(statement, column))};
 }
 
+// A save folds the journal into the store once it holds 64 pages (some 30 saves of play);
+// the limit keeps it under 320 KB, just above that, because cutting it shorter at every fold
+// made each save grow the file again (1.6 times the CPU of a save).
+constexpr int kJournalLimitBytes = 320 * 1024;
+constexpr int kAutoCheckpointPages = 64;
+
 bool IsCorruption(int rc) {
     int primary = rc & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
@@ -203,6 +209,7 @@ std::unique_ptr<SqlitePrefStore> SqlitePrefStore::Open(const std::filesystem::pa
                     outcome += Cat("; the rest is lost (", copied.error, ")");
                 }
             }
+            store->mSetAside = result == OpenResult::Ok;
             Log::Error(Cat("prefs: ", file.string(), " is not a usable store (", why,
                            "); moved it to ", aside.string(), " and started a fresh one; ",
                            outcome));
@@ -279,11 +286,14 @@ SqlitePrefStore::OpenResult SqlitePrefStore::Connect(const std::filesystem::path
     std::string row;
     // The check reads the schema first, and a header SQLite cannot read (a garbled schema
     // format number) fails it as a plain error, "unsupported file format": a damaged file too.
-    if (!query("PRAGMA quick_check", row)) return failure(true);
+    // The full check, not the quick one: only it compares the key index with the rows, and a
+    // damaged index fails every lookup and every save while the rows read fine. The store is a
+    // few pages, so it costs well under a millisecond.
+    if (!query("PRAGMA integrity_check", row)) return failure(true);
     if (row != "ok") {
         // The report can run to a line per damaged page: keep the log line short.
         for (char& c : row) c = c == '\n' ? ' ' : c;
-        reason = Cat("quick_check: ", row.substr(0, 160));
+        reason = Cat("integrity_check: ", row.substr(0, 160));
         return OpenResult::Corrupt;
     }
     if (!query(kSchema, row)) return failure(true);
@@ -326,6 +336,12 @@ SqlitePrefStore::OpenResult SqlitePrefStore::Connect(const std::filesystem::path
         Log::Warning(Cat("prefs: ", file.string(), " cannot use WAL (journal mode ", row, ")"));
     }
     if (!query("PRAGMA synchronous=FULL", row)) return failure(false);
+    // Left alone, the journal grows to 4 MB beside a store of a few pages and keeps that room,
+    // which on a nearly full disk is the room the next save needs.
+    if (!query(Cat("PRAGMA journal_size_limit=", kJournalLimitBytes).c_str(), row) ||
+        !query(Cat("PRAGMA wal_autocheckpoint=", kAutoCheckpointPages).c_str(), row)) {
+        return failure(false);
+    }
     return OpenResult::Ok;
 }
 
@@ -480,7 +496,10 @@ SqlitePrefStore::~SqlitePrefStore() {
 bool SqlitePrefStore::Run(sqlite3_stmt* statement, const char* what) {
     int rc = sqlite3_step(statement);
     bool ok = rc == SQLITE_DONE;
-    if (!ok) mLastError = Cat(what, ": ", sqlite3_errmsg(mDb));
+    if (!ok) {
+        mLastError = Cat(what, ": ", sqlite3_errmsg(mDb));
+        mDiskFull = (sqlite3_extended_errcode(mDb) & 0xff) == SQLITE_FULL;
+    }
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
     return ok;
@@ -661,23 +680,49 @@ bool SqlitePrefStore::Replay() {
     return true;
 }
 
+bool SqlitePrefStore::TruncateJournal() {
+    return sqlite3_wal_checkpoint_v2(mDb, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) ==
+           SQLITE_OK;
+}
+
 bool SqlitePrefStore::Save() {
     if (mInMemory) {
         if (mInTransaction) Run(mCommit, "save");
         mInTransaction = false;
         return false;
     }
-    if (mReplay) return Replay();
-    if (mInTransaction) {
-        if (!Run(mCommit, "save")) {
+    bool ok = true;
+    if (mReplay) {
+        ok = Replay();
+    } else if (mInTransaction) {
+        ok = Run(mCommit, "save");
+        if (ok) {
+            mInTransaction = false;
+        } else {
             WriteFailed("save to");
-            return false;
         }
-        mInTransaction = false;
     }
-    mPending.clear();
-    mPendingDeleteAll = false;
-    return true;
+    // The journal may be what fills the disk: once folded into the store and cut to nothing,
+    // the store's own pages often fit where the journal's did not.
+    if (!ok && mDiskFull && TruncateJournal()) ok = Replay();
+    if (ok && !mReplay) {
+        mPending.clear();
+        mPendingDeleteAll = false;
+    }
+    return ok;
+}
+
+PrefStoreCondition SqlitePrefStore::Condition() const {
+    if (mInMemory) return PrefStoreCondition::MemoryOnly;
+    if (mReplay) return PrefStoreCondition::SavesWaiting;
+    return mSetAside ? PrefStoreCondition::StartedFresh : PrefStoreCondition::Durable;
+}
+
+void SqlitePrefStore::Checkpoint() {
+    if (mInMemory || mInTransaction || mReplay || !mDb) return;
+    if (!TruncateJournal())
+        Log::Warning(Cat("prefs: checkpoint of ", mFile.string(), " failed (", sqlite3_errmsg(mDb),
+                         "); the journal keeps its room until the next one"));
 }
 
 }  // namespace eng

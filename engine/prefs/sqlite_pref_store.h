@@ -54,8 +54,13 @@ public:
     // Commits the writes since the last Save (one fsync'd transaction). Cheap when none.
     // Always false for an in-memory store: nothing it holds is durable. When the disk refuses
     // (full, I/O error) the writes stay readable and pending, one error line is logged for the
-    // whole run of failures, and each later Save retries them until one succeeds.
+    // whole run of failures, and each later Save retries them until one succeeds. A full disk
+    // first has the journal folded in and cut to nothing, then the save is tried again.
     bool Save() override;
+    // A truncating checkpoint; nothing while writes wait unsaved.
+    void Checkpoint() override;
+
+    PrefStoreCondition Condition() const override;
 
     bool InMemory() const { return mInMemory; }
     const std::filesystem::path& file() const { return mFile; }
@@ -92,6 +97,7 @@ private:
     void Put(std::string_view key, Kind kind, int intValue, std::string_view text);
     void Erase(std::string_view key);
     bool Replay();
+    bool TruncateJournal();
     void WriteFailed(const char* what);
     bool Run(sqlite3_stmt* statement, const char* what);
 
@@ -111,6 +117,8 @@ private:
     // The open transaction (or the disk) lost writes that now live only in mPending.
     bool mReplay = false;
     bool mFailureLogged = false;
+    bool mDiskFull = false;  // the last failed statement found no room
+    bool mSetAside = false;  // Open moved a damaged file aside
     bool mPendingDeleteAll = false;
     std::map<std::string, Pending, std::less<>> mPending;
     std::vector<std::string> mChangedKeys;

@@ -83,11 +83,9 @@ void ParticleSystem::Simulate(float dt) {
         }
         p.velocity += gravity * dt;
         p.position += p.velocity * dt;
-        const float t = p.age / p.lifetime;
-        p.size = p.startSize * (sizeOverLifeStart + (sizeOverLifeEnd - sizeOverLifeStart) * t);
-        p.color = p.startColor * Color::Lerp(colorOverLifeStart, colorOverLifeEnd, t);
         ++i;
     }
+    mLooksStale = !mParticles.empty();
 
     if (mEmitting) {
         // Seeded at the first emission, so a seed set after AddComponent still counts.
@@ -122,6 +120,20 @@ void ParticleSystem::Simulate(float dt) {
     }
 
     if (isStopped() && mFinishPending) Finish();
+}
+
+const std::vector<Particle>& ParticleSystem::particles() const {
+    // Size and colour are only drawn: worked out here, once per read, not at every step.
+    if (mLooksStale) {
+        mLooksStale = false;
+        for (Particle& p : mParticles) {
+            if (!(p.age > 0.0f)) continue;  // born this step: Emit set them
+            const float t = p.age / p.lifetime;
+            p.size = p.startSize * (sizeOverLifeStart + (sizeOverLifeEnd - sizeOverLifeStart) * t);
+            p.color = p.startColor * Color::Lerp(colorOverLifeStart, colorOverLifeEnd, t);
+        }
+    }
+    return mParticles;
 }
 
 void ParticleSystem::Emit(int count) {

@@ -56,7 +56,7 @@ public:
     bool isPlaying() const { return mEmitting; }
     bool isStopped() const { return !mEmitting && mParticles.empty(); }
     int particleCount() const { return static_cast<int>(mParticles.size()); }
-    const std::vector<Particle>& particles() const { return mParticles; }
+    const std::vector<Particle>& particles() const;
     float time() const { return mTime; }  // seconds into the current cycle
 
     void OnEnable() override;
@@ -69,7 +69,8 @@ private:
     std::size_t PeakCount() const;
     void Finish();
 
-    std::vector<Particle> mParticles;
+    mutable std::vector<Particle> mParticles;  // size and colour brought up to date on read
+    mutable bool mLooksStale = false;
     Random mRandom;
     float mTime = 0.0f;
     float mEmitDebt = 0.0f;  // fractional particles owed by the rate

@@ -1,5 +1,6 @@
 #include "engine/routine/routine_scheduler.h"
 
+#include <algorithm>
 #include <mutex>
 #include <new>
 #include <utility>
@@ -111,6 +112,7 @@ RoutineHandle RoutineScheduler::Start(Routine routine, const Node* owner) {
     e.startedTick = mInPass ? mTick : 0;  // started inside a pass: wait for the next one
     e.kind = kNone;
     e.stopRequested = false;
+    Link(index);
     const RoutineHandle handle{index, id.generation};
     Run(index);
     return IsRunning(handle) ? handle : RoutineHandle{};
@@ -152,6 +154,7 @@ void RoutineScheduler::Finish(std::uint32_t index) {
     e.root = {};
     e.resumeAt = {};
     e.stopRequested = false;
+    Unlink(index);
     mIds.Release(index);
     // Destroying the frame runs destructors of its locals, nested routines included.
     if (root) root.destroy();
@@ -172,9 +175,43 @@ bool RoutineScheduler::Matches(std::uint32_t index, const Node* owner) const {
     return mIds.Held(index) && e.hasOwner && owner && e.owner.handle() == owner->handle();
 }
 
+void RoutineScheduler::Link(std::uint32_t index) {
+    Entry& e = mEntries[index];
+    e.prevOfOwner = e.nextOfOwner = 0;
+    if (!e.hasOwner) return;
+    const std::uint32_t node = e.owner.handle().index;
+    if (node >= mFirstOfOwner.size()) mFirstOfOwner.resize(node + 1, 0);
+    e.nextOfOwner = mFirstOfOwner[node];
+    if (e.nextOfOwner) mEntries[e.nextOfOwner].prevOfOwner = index;
+    mFirstOfOwner[node] = index;
+}
+
+void RoutineScheduler::Unlink(std::uint32_t index) {
+    Entry& e = mEntries[index];
+    if (!e.hasOwner) return;
+    if (e.prevOfOwner)
+        mEntries[e.prevOfOwner].nextOfOwner = e.nextOfOwner;
+    else
+        mFirstOfOwner[e.owner.handle().index] = e.nextOfOwner;
+    if (e.nextOfOwner) mEntries[e.nextOfOwner].prevOfOwner = e.prevOfOwner;
+    e.prevOfOwner = e.nextOfOwner = 0;
+    e.hasOwner = false;
+}
+
 void RoutineScheduler::StopAll(const Node* owner) {
-    for (std::uint32_t i = 1; i < mEntries.size(); ++i)
+    if (!owner) return;
+    const std::uint32_t node = owner->handle().index;
+    if (node >= mFirstOfOwner.size() || mFirstOfOwner[node] == 0) return;
+    // Stopped in index order, as a scan of every entry would: stopping runs destructors.
+    const std::size_t base = mStopScratch.size();
+    for (std::uint32_t i = mFirstOfOwner[node]; i; i = mEntries[i].nextOfOwner)
+        if (Matches(i, owner)) mStopScratch.push_back(i);
+    std::sort(mStopScratch.begin() + static_cast<std::ptrdiff_t>(base), mStopScratch.end());
+    for (std::size_t k = base; k < mStopScratch.size(); ++k) {
+        const std::uint32_t i = mStopScratch[k];
         if (Matches(i, owner)) Stop({i, mIds.generation(i)});
+    }
+    mStopScratch.resize(base);
 }
 
 void RoutineScheduler::StopEverything() {

@@ -49,7 +49,11 @@ private:
         double remaining = 0;  // double: float residue would cost a whole extra frame
         bool running = false;
         bool stopRequested = false;
+        // Links of the owner's list (entry indices, 0 = end): StopAll visits only its own.
+        std::uint32_t prevOfOwner = 0, nextOfOwner = 0;
     };
+    void Link(std::uint32_t index);
+    void Unlink(std::uint32_t index);
     void Run(std::uint32_t index);
     void Finish(std::uint32_t index);
     bool Matches(std::uint32_t index, const Node* owner) const;
@@ -57,6 +61,10 @@ private:
     IdPool mIds;                          // an entry is live while its index is held
     std::vector<Entry> mEntries{1};       // by index; 0 unused
     std::vector<std::uint32_t> mCurrent;  // stack of running entries (a routine may start another)
+    // First entry owned by each node, by the node's handle index. A list may hold entries of an
+    // earlier node of the same index (freed without a deactivation); handles tell them apart.
+    std::vector<std::uint32_t> mFirstOfOwner;
+    std::vector<std::uint32_t> mStopScratch;  // StopAll's matches; a stack, as stops may nest
     std::uint64_t mTick = 1;
     bool mInPass = false;
     Scene* mScene = nullptr;

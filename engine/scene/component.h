@@ -9,8 +9,10 @@
 //   OnUpdate / OnLateUpdate  each frame while active and enabled, in creation order.
 //   OnDisable when node or component stops being active-and-enabled (also before destroy).
 //   OnDestroy once, at the end of the frame the component or its node was destroyed.
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <typeinfo>
 
 #include "engine/scene/handle.h"
 
@@ -44,6 +46,8 @@ public:
     // Registered type name (set by the registry or AddComponent); empty for unregistered types.
     const std::string& typeName() const { return mTypeName; }
     Handle handle() const { return mHandle; }
+    // The component's own (most derived) type; null until it is attached to a node.
+    const std::type_info* dynamicType() const { return mType; }
 
     // Delayed routines run on this component's node; they stop when the node is deactivated.
     RoutineHandle StartRoutine(Routine routine);
@@ -56,8 +60,11 @@ private:
     friend class TypeRegistry;
     Node* mNode = nullptr;
     Handle mHandle;
+    const std::type_info* mType = nullptr;
     std::string mTypeName;
-    std::uint64_t mOrder = 0;  // creation order, for update order
+    std::uint64_t mOrder = 0;             // creation order, for update order
+    std::size_t mListIndex = kNotListed;  // where it sits in Scene's update list
+    static constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
     bool mEnabled = true;
     bool mAwoken = false;
     bool mStarted = false;

@@ -84,7 +84,7 @@ void Node::PropagateActive(bool nowActive, bool origin) {
 }
 
 glm::vec3 Node::localEulerAngles() const { return QuatToEuler(mLocalRotation); }
-void Node::SetLocalEulerAngles(glm::vec3 degrees) { mLocalRotation = EulerToQuat(degrees); }
+void Node::SetLocalEulerAngles(glm::vec3 degrees) { SetLocalRotation(EulerToQuat(degrees)); }
 
 glm::mat4 Node::LocalMatrix() const {
     glm::mat4 m = glm::translate(glm::mat4(1.0f), mLocalPosition);
@@ -92,8 +92,20 @@ glm::mat4 Node::LocalMatrix() const {
     return glm::scale(m, mLocalScale);
 }
 
-glm::mat4 Node::WorldMatrix() const {
-    return mParent ? mParent->WorldMatrix() * LocalMatrix() : LocalMatrix();
+const glm::mat4& Node::World() const {
+    // The same products as multiplying down from the root each time, so the values are equal.
+    if (mParent) {
+        const glm::mat4& parent = mParent->World();
+        if (mWorldStamp != 0 && mParentStampSeen == mParent->mWorldStamp) return mWorld;
+        mWorld = parent * LocalMatrix();
+        mParentStampSeen = mParent->mWorldStamp;
+    } else {
+        if (mWorldStamp != 0) return mWorld;
+        mWorld = LocalMatrix();
+    }
+    mInverseKnown = false;
+    mWorldStamp = ++mScene->mTransformStamp;
+    return mWorld;
 }
 
 glm::vec3 Node::position() const {
@@ -101,7 +113,7 @@ glm::vec3 Node::position() const {
 }
 
 void Node::SetPosition(glm::vec3 world) {
-    mLocalPosition = mParent ? mParent->InverseTransformPoint(world) : world;
+    SetLocalPosition(mParent ? mParent->InverseTransformPoint(world) : world);
 }
 
 glm::quat Node::rotation() const {
@@ -109,7 +121,7 @@ glm::quat Node::rotation() const {
 }
 
 void Node::SetRotation(glm::quat world) {
-    mLocalRotation = mParent ? glm::inverse(mParent->rotation()) * world : world;
+    SetLocalRotation(mParent ? glm::inverse(mParent->rotation()) * world : world);
 }
 
 glm::vec3 Node::eulerAngles() const { return QuatToEuler(rotation()); }
@@ -120,11 +132,16 @@ glm::vec3 Node::lossyScale() const {
 }
 
 glm::vec3 Node::TransformPoint(glm::vec3 local) const {
-    return glm::vec3(WorldMatrix() * glm::vec4(local, 1.0f));
+    return glm::vec3(World() * glm::vec4(local, 1.0f));
 }
 
 glm::vec3 Node::InverseTransformPoint(glm::vec3 world) const {
-    return glm::vec3(glm::inverse(WorldMatrix()) * glm::vec4(world, 1.0f));
+    const glm::mat4& w = World();
+    if (!mInverseKnown) {
+        mWorldInverse = glm::inverse(w);
+        mInverseKnown = true;
+    }
+    return glm::vec3(mWorldInverse * glm::vec4(world, 1.0f));
 }
 
 glm::vec3 Node::TransformDirection(glm::vec3 local) const { return rotation() * local; }
@@ -151,15 +168,16 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
     std::unique_ptr<Node> self = std::move(*it);
     from.erase(it);
     mParent = parent;
+    mWorldStamp = 0;
     (parent ? parent->mChildren : mScene->mRoots).push_back(std::move(self));
     RefreshInHierarchy();
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         const glm::vec3 ps = parent ? parent->lossyScale() : glm::vec3(1.0f);
-        mLocalScale =
-            glm::vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
-                      ps.z != 0 ? worldScale.z / ps.z : 0);
+        SetLocalScale(glm::vec3(ps.x != 0 ? worldScale.x / ps.x : 0,
+                                ps.y != 0 ? worldScale.y / ps.y : 0,
+                                ps.z != 0 ? worldScale.z / ps.z : 0));
     }
     const bool nowActive = activeInHierarchy();
     if (wasActive != nowActive) PropagateActive(nowActive);
@@ -236,6 +254,7 @@ Component* Node::AddComponent(std::unique_ptr<Component> component) {
 void Node::Attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->mNode = this;
+    c->mType = &typeid(*c);
     mComponents.push_back(std::move(component));
     mScene->RegisterComponent(*c);
     if (activeInHierarchy()) mScene->AwakeAndEnable(*c);

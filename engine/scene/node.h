@@ -1,6 +1,7 @@
 #pragma once
 // A node of the scene tree: name, tag, layer, active flag, local transform, ordered children
 // and components. A parent owns its children and a node owns its components.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "engine/scene/component.h"
+#include "engine/scene/component_cast.h"
 #include "engine/scene/node_ref.h"
 
 namespace eng {
@@ -40,11 +42,20 @@ public:
 
     // --- transform (local values are the truth; world values are derived) ---
     glm::vec3 localPosition() const { return mLocalPosition; }
-    void SetLocalPosition(glm::vec3 p) { mLocalPosition = p; }
+    void SetLocalPosition(glm::vec3 p) {
+        mLocalPosition = p;
+        mWorldStamp = 0;
+    }
     glm::quat localRotation() const { return mLocalRotation; }
-    void SetLocalRotation(glm::quat q) { mLocalRotation = q; }
+    void SetLocalRotation(glm::quat q) {
+        mLocalRotation = q;
+        mWorldStamp = 0;
+    }
     glm::vec3 localScale() const { return mLocalScale; }
-    void SetLocalScale(glm::vec3 s) { mLocalScale = s; }
+    void SetLocalScale(glm::vec3 s) {
+        mLocalScale = s;
+        mWorldStamp = 0;
+    }
     // Euler angles in degrees, applied Z then X then Y (yaw last), as scene editors show them.
     glm::vec3 localEulerAngles() const;
     void SetLocalEulerAngles(glm::vec3 degrees);
@@ -58,7 +69,8 @@ public:
     glm::vec3 lossyScale() const;
 
     glm::mat4 LocalMatrix() const;
-    glm::mat4 WorldMatrix() const;
+    // Kept between calls until this node or one above it moves (checks cost a compare a level).
+    glm::mat4 WorldMatrix() const { return World(); }
     glm::vec3 TransformPoint(glm::vec3 local) const;
     glm::vec3 InverseTransformPoint(glm::vec3 world) const;
     glm::vec3 TransformDirection(glm::vec3 local) const;
@@ -101,7 +113,7 @@ public:
     T* GetComponent() const {
         for (auto& c : mComponents)
             if (!c->mDestroyed)
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = ComponentCast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -117,7 +129,7 @@ public:
         if (!includeInactive && !activeInHierarchy()) return;
         for (auto& c : mComponents)
             if (!c->mDestroyed)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
         for (auto& ch : mChildren) ch->GetComponentsInChildren<T>(out, includeInactive);
     }
     template <class T>
@@ -139,6 +151,7 @@ private:
     void PropagateActive(bool nowActive, bool origin = true);
     // Recomputes mInHierarchy here and below, before any hook can look at it.
     void RefreshInHierarchy();
+    const glm::mat4& World() const;
 
     Scene* mScene;
     Handle mHandle;
@@ -153,6 +166,14 @@ private:
     glm::quat mLocalRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 mLocalScale{1.0f};
     Node* mParent = nullptr;
+    // The world matrix as last worked out, and its inverse once asked for. Valid while the local
+    // values are unchanged (mWorldStamp != 0) and the parent's is the one it was made from;
+    // stamps are the scene's, one per computation, so a moved ancestor shows as a new stamp.
+    mutable glm::mat4 mWorld{1.0f};
+    mutable glm::mat4 mWorldInverse{1.0f};
+    mutable std::uint64_t mWorldStamp = 0;
+    mutable std::uint64_t mParentStampSeen = 0;
+    mutable bool mInverseKnown = false;
     std::vector<std::unique_ptr<Node>> mChildren;
     std::vector<std::unique_ptr<Component>> mComponents;
 };

@@ -8,7 +8,12 @@
 
 namespace eng {
 
-Scene::Scene() = default;
+namespace {
+// Past this many changes between two passes a rebuild is the cheaper way.
+constexpr std::size_t kMostLiveChanges = 256;
+}  // namespace
+
+Scene::Scene() { mLiveChanges.reserve(kMostLiveChanges); }
 
 Scene::~Scene() {
     // Tear down without running hooks into half-destroyed neighbours: disable, destroy, free.
@@ -40,7 +45,43 @@ void Scene::Unregister(Node& node) {
 void Scene::RegisterComponent(Component& c) {
     c.mHandle = mComponentTable.Add(&c);
     c.mOrder = mNextOrder++;
+    c.mListIndex = mUpdateList.size();
     mUpdateList.push_back(&c);
+}
+
+void Scene::Unlist(Component& c) {
+    if (c.mListIndex == Component::kNotListed) return;
+    NoteLiveChange(c.mListIndex);
+    mUpdateList[c.mListIndex] = nullptr;
+    c.mListIndex = Component::kNotListed;
+    ++mHoles;
+}
+
+void Scene::Compact() {
+    std::size_t kept = 0;
+    for (Component* u : mUpdateList) {
+        if (!u) continue;
+        if (u->mDestroyed) {
+            u->mListIndex = Component::kNotListed;
+            continue;
+        }
+        u->mListIndex = kept;
+        mUpdateList[kept++] = u;
+    }
+    mUpdateList.resize(kept);
+    mHoles = 0;
+    mLiveDirty = true;
+    mLiveChanges.clear();
+}
+
+void Scene::NoteLiveChange(std::size_t index) {
+    if (mLiveDirty || index == Component::kNotListed) return;
+    if (mLiveChanges.size() == kMostLiveChanges) {
+        mLiveDirty = true;
+        mLiveChanges.clear();
+        return;
+    }
+    mLiveChanges.push_back(index);
 }
 
 void Scene::AwakeAndEnable(Component& c) {
@@ -52,7 +93,7 @@ void Scene::AwakeAndEnable(Component& c) {
     // OnAwake may have deactivated the node, disabled the component or destroyed it.
     if (c.mDestroyed || !c.mEnabled || c.mEnabledCalled || !c.mNode->activeInHierarchy()) return;
     c.mEnabledCalled = true;
-    mLiveDirty = true;
+    NoteLiveChange(c.mListIndex);
     if (mUpdating) mEnabledInWalk = true;
     c.OnEnable();
 }
@@ -60,7 +101,7 @@ void Scene::AwakeAndEnable(Component& c) {
 void Scene::DisableComponent(Component& c) {
     if (!c.mEnabledCalled) return;
     c.mEnabledCalled = false;
-    mLiveDirty = true;
+    NoteLiveChange(c.mListIndex);
     c.OnDisable();
 }
 
@@ -88,16 +129,19 @@ void Scene::Renew(Component& c) {
 
 void Scene::ApplyRenewals() {
     if (mRenewals.empty()) return;
-    std::erase_if(mUpdateList, [](const Component* u) { return u && u->mRenewing; });
     for (Component* c : mRenewals) {
         c->mRenewing = false;
-        if (c->mDestroyed) continue;  // already gone from the list
+        Unlist(*c);
+        if (c->mDestroyed) continue;
         c->mStarted = false;
         c->mOrder = mNextOrder++;
+        c->mListIndex = mUpdateList.size();
         mUpdateList.push_back(c);
+        NoteLiveChange(c->mListIndex);
     }
     mRenewals.clear();
-    mLiveDirty = true;
+    // Amortised: a compaction every size/2 holes keeps a renewal O(1).
+    if (mHoles > 64 && mHoles * 2 > mUpdateList.size()) Compact();
 }
 
 void Scene::Destroy(Component* c) {
@@ -155,8 +199,7 @@ void Scene::FlushDestroyed() {
             c->OnDestroy();
             mComponentTable.Remove(c->mHandle);
             auto& list = c->mNode->mComponents;
-            std::erase_if(mUpdateList, [c](Component* u) { return u == c; });
-            mLiveDirty = true;
+            Unlist(*c);
             list.erase(
                 std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }),
                 list.end());
@@ -176,8 +219,7 @@ void Scene::FlushDestroyed() {
             if (!ancestorGoing(n)) tops.push_back(n);
         for (Node* n : tops) ReleaseNode(*n);
         // Drop the update entries of every destroyed component before memory goes.
-        std::erase_if(mUpdateList, [](Component* u) { return u->mDestroyed; });
-        mLiveDirty = true;
+        if (!tops.empty()) Compact();
         std::unordered_set<std::vector<std::unique_ptr<Node>>*> lists;
         for (Node* n : tops) lists.insert(&SiblingsOf(*n));
         const std::unordered_set<Node*> topSet(tops.begin(), tops.end());
@@ -247,9 +289,10 @@ void Scene::RebuildLive(std::size_t count) {
     // Room for every entry at once: the lists then grow only when the update list does, not
     // whenever more of its entries happen to be waiting to start.
     for (auto* live : {&mLiveStart, &mLiveUpdate, &mLiveLate}) live->reserve(count);
+    mLiveChanges.clear();
     for (std::size_t i = 0; i < count; ++i) {
         const Component* c = mUpdateList[i];
-        if (!c->mEnabledCalled) continue;
+        if (!c || !c->mEnabledCalled) continue;
         if (!c->mStarted) mLiveStart.push_back(i);
         if (!c->mSkipsUpdate) mLiveUpdate.push_back(i);
         if (!c->mSkipsLateUpdate) mLiveLate.push_back(i);
@@ -257,12 +300,36 @@ void Scene::RebuildLive(std::size_t count) {
     mLiveDirty = false;
 }
 
+void Scene::PatchLive() {
+    // Each changed entry is taken out of the lists and put back where it now belongs, so the
+    // lists end as a rebuild would make them.
+    for (const std::size_t i : mLiveChanges) {
+        const Component* c = i < mUpdateList.size() ? mUpdateList[i] : nullptr;
+        const bool on = c && c->mEnabledCalled;
+        auto place = [i](std::vector<std::size_t>& live, bool want) {
+            const auto at = std::lower_bound(live.begin(), live.end(), i);
+            const bool there = at != live.end() && *at == i;
+            if (there && !want)
+                live.erase(at);
+            else if (!there && want)
+                live.insert(at, i);
+        };
+        place(mLiveStart, on && !c->mStarted);
+        place(mLiveUpdate, on && !c->mSkipsUpdate);
+        place(mLiveLate, on && !c->mSkipsLateUpdate);
+    }
+    mLiveChanges.clear();
+}
+
 template <class Visit>
 void Scene::Walk(std::vector<std::size_t>& live, Visit&& visit) {
     mUpdating = true;
     // Components added during the pass wait for the next frame; index-based so appends are safe.
     const std::size_t count = mUpdateList.size();
-    if (mLiveDirty) RebuildLive(count);
+    if (mLiveDirty)
+        RebuildLive(count);
+    else if (!mLiveChanges.empty())
+        PatchLive();
     mEnabledInWalk = false;
     std::size_t next = 0;  // first entry of mUpdateList the pass has not reached
     for (std::size_t k = 0; k < live.size() && !mEnabledInWalk; ++k) {
@@ -290,12 +357,12 @@ void Scene::Update() {
     });
     if (!mLiveDirty)
         std::erase_if(mLiveStart, [this](std::size_t i) {
-            return i >= mUpdateList.size() || mUpdateList[i]->mStarted;
+            return i >= mUpdateList.size() || !mUpdateList[i] || mUpdateList[i]->mStarted;
         });
     Walk(mLiveUpdate, [this](Component* c) {
         if (c && !c->mSkipsUpdate && c->mStarted && c->mEnabledCalled && c->isActiveAndEnabled()) {
             c->OnUpdate();
-            if (c->mSkipsUpdate) mLiveDirty = true;
+            if (c->mSkipsUpdate) NoteLiveChange(c->mListIndex);
         }
     });
 }
@@ -305,7 +372,7 @@ void Scene::LateUpdate() {
         if (c && !c->mSkipsLateUpdate && c->mStarted && c->mEnabledCalled &&
             c->isActiveAndEnabled()) {
             c->OnLateUpdate();
-            if (c->mSkipsLateUpdate) mLiveDirty = true;
+            if (c->mSkipsLateUpdate) NoteLiveChange(c->mListIndex);
         }
     });
 }

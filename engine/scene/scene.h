@@ -79,24 +79,37 @@ private:
     template <class Visit>
     void Walk(std::vector<std::size_t>& live, Visit&& visit);
     void RebuildLive(std::size_t count);
+    // Brings the lists up to date for the entries noted since the last rebuild.
+    void PatchLive();
+    // Entry `index` may have to join or leave the lists (enabled, disabled, moved, found idle).
+    void NoteLiveChange(std::size_t index);
     void ApplyRenewals();
+    // Takes c's entry out of the update list in O(1), leaving a hole for Compact.
+    void Unlist(Component& c);
+    // Drops holes and destroyed entries, keeping the order.
+    void Compact();
 
     HandleTable<Node> mNodes;
     HandleTable<Component> mComponentTable;
     std::vector<std::unique_ptr<Node>> mRoots;
-    // Update list in creation order; destroyed entries are nulled and compacted after the walk.
+    // Update list in creation order. Renewed and destroyed entries leave null holes, closed up
+    // outside a pass once they are many (renewing a lane's rows must not cost a list walk each).
     std::vector<Component*> mUpdateList;
+    std::size_t mHoles = 0;
     std::vector<Node*> mDestroyedNodes;
     std::vector<Component*> mDestroyedComponents;
     std::uint64_t mNextOrder = 1;
+    std::uint64_t mTransformStamp = 0;  // hands out Node's world-cache stamps
     std::size_t mNodeCount = 0;
     bool mUpdating = false;
     // Indices into mUpdateList of the components enabled when they were built, one list per
     // pass: most components (hidden screens, pooled objects) sit disabled and most have no
-    // update of their own, and a pass over them costs more than the few that do. Rebuilt before
-    // a pass after any enable, disable, compaction or a component found to have no update.
+    // update of their own, and a pass over them costs more than the few that do. Patched before
+    // a pass for the entries enabled, disabled, moved or found idle since; rebuilt after a
+    // compaction.
     std::vector<std::size_t> mLiveStart, mLiveUpdate, mLiveLate;
-    bool mLiveDirty = true;
+    bool mLiveDirty = true;  // rebuild the lists; else patch the entries in mLiveChanges
+    std::vector<std::size_t> mLiveChanges;
     bool mEnabledInWalk = false;        // a component was enabled during the running pass
     std::vector<Component*> mRenewals;  // in the order asked, applied outside a pass
 };

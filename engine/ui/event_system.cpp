@@ -20,7 +20,7 @@ template <class T>
 Node* FindHandler(Node* n) {
     for (; n; n = n->parent())
         for (const auto& c : n->components())
-            if (c->isActiveAndEnabled() && dynamic_cast<T*>(c.get())) return n;
+            if (c->isActiveAndEnabled() && ComponentCast<T>(c.get())) return n;
     return nullptr;
 }
 
@@ -31,7 +31,7 @@ void Deliver(Node* n, Fn&& fn) {
     for (std::size_t i = 0; i < n->components().size(); ++i) {
         Component* c = n->components()[i].get();
         if (!c->isActiveAndEnabled()) continue;
-        if (auto* h = dynamic_cast<T*>(c)) fn(*h);
+        if (auto* h = ComponentCast<T>(c)) fn(*h);
     }
 }
 
@@ -50,19 +50,17 @@ void EventSystem::ProcessInput() {
         }
         return;
     }
-    const glm::vec2 mouse = input->mousePosition();
-    Graphic* mouseHit = Raycast(mouse);
-    mOver.push_back({Input::kMouseId, mouseHit != nullptr});
-    // Handlers run between touches and may change the UI, so each touch hits the UI as it is.
-    // Until one has run, the UI is as the mouse ray saw it: the mouse standing in for the first
-    // touch (every frame a finger is held) costs one walk of the canvases, not two.
-    bool unchanged = true;
+    // Only presses and releases need to know what is under the pointer: a held or moving
+    // finger hits nothing new, and "is it over the UI" is worked out if someone asks.
+    mOver.push_back({Input::kMouseId, input->mousePosition(), false, false});
     for (const Touch& t : input->touches()) {
-        Graphic* g = unchanged && t.position == mouse ? mouseHit : Raycast(t.position);
-        if (t.phase == TouchPhase::Began || t.phase == TouchPhase::Ended ||
-            t.phase == TouchPhase::Canceled)
-            unchanged = false;
-        if (t.fingerId != Input::kMouseId) mOver.push_back({t.fingerId, g != nullptr});
+        if (t.fingerId != Input::kMouseId) mOver.push_back({t.fingerId, t.position, false, false});
+        if (t.phase != TouchPhase::Began && t.phase != TouchPhase::Ended &&
+            t.phase != TouchPhase::Canceled)
+            continue;
+        Graphic* g = Raycast(t.position);
+        if (t.fingerId != Input::kMouseId)
+            mOver.back() = {t.fingerId, t.position, true, g != nullptr};
         Node* hit = g ? &g->node() : nullptr;
         switch (t.phase) {
             case TouchPhase::Began:
@@ -71,10 +69,8 @@ void EventSystem::ProcessInput() {
             case TouchPhase::Ended:
                 HandleRelease(t, hit, true);
                 break;
-            case TouchPhase::Canceled:
-                HandleRelease(t, hit, false);
-                break;
             default:
+                HandleRelease(t, hit, false);
                 break;
         }
     }
@@ -139,15 +135,21 @@ Graphic* EventSystem::HitNode(Node& node, const RectTransform::Frame& frame, glm
     if (!frame.screen().Contains(pos)) return nullptr;
     const auto& comps = node.components();
     for (std::size_t i = comps.size(); i-- > 0;) {
-        auto* g = dynamic_cast<Graphic*>(comps[i].get());
+        auto* g = ComponentCast<Graphic>(comps[i].get());
         if (g && g->raycastTarget && g->isActiveAndEnabled()) return g;
     }
     return nullptr;
 }
 
 bool EventSystem::IsPointerOverUI(int pointerId) const {
-    for (const Over& o : mOver)
-        if (o.id == pointerId) return o.over;
+    for (Over& o : mOver) {
+        if (o.id != pointerId) continue;
+        if (!o.known) {
+            o.known = true;
+            o.over = Raycast(o.position) != nullptr;
+        }
+        return o.over;
+    }
     return false;
 }
 

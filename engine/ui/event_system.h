@@ -27,8 +27,10 @@ public:
     // order is on top. Inactive nodes and disabled graphics are skipped.
     Graphic* Raycast(glm::vec2 screenPos) const;
 
-    // As of the last ProcessInput: is this pointer over a UI graphic? The mouse is tested
-    // even with no button held; a finger only while it touches (its Ended frame included).
+    // Is this pointer, where the last ProcessInput saw it, over a UI graphic? The mouse is
+    // tested even with no button held; a finger only while it touches (its Ended frame
+    // included). A finger's press or release frame answers with the UI its press met; otherwise
+    // the first ask tests the UI as it is then.
     bool IsPointerOverUI(int pointerId = Input::kMouseId) const;
 
 private:
@@ -39,6 +41,8 @@ private:
     };
     struct Over {
         int id;
+        glm::vec2 position;
+        bool known;  // `over` holds the answer
         bool over;
     };
     void HandlePress(const Touch& t, Node* hit);
@@ -46,7 +50,7 @@ private:
     Graphic* HitNode(Node& node, const RectTransform::Frame& frame, glm::vec2 pos) const;
 
     std::vector<Press> mPresses;
-    std::vector<Over> mOver;
+    mutable std::vector<Over> mOver;
     mutable std::vector<Canvas*> mCanvases;  // scratch, kept to avoid allocating per frame
     bool mWarned = false;
 };

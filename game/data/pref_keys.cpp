@@ -1,6 +1,7 @@
 #include "game/data/pref_keys.h"
 
 #include <array>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -13,13 +14,30 @@ namespace {
 
 PrefKeyInfo Int(const IntPrefKey& key) { return {key.name, PrefKind::Int, false, key.fallback}; }
 
-PrefKeyInfo IntAtLeast(const IntPrefKey& key, int min) {
+constexpr int kMax = std::numeric_limits<int>::max();
+
+PrefKeyInfo IntIn(const IntPrefKey& key, int min, int max) {
     PrefKeyInfo info = Int(key);
     info.intMin = min;
+    info.intMax = max;
     return info;
 }
 
-PrefKeyInfo Composed(std::string_view prefix) { return {prefix, PrefKind::Int, true, 0}; }
+// Written only as 1; absent or 0 means not yet.
+PrefKeyInfo Flag(const IntPrefKey& key) { return IntIn(key, 0, 1); }
+
+PrefKeyInfo ComposedFlag(std::string_view prefix) {
+    PrefKeyInfo info{prefix, PrefKind::Int, true, 0};
+    info.intMin = 0;
+    info.intMax = 1;
+    return info;
+}
+
+// Ids are numbered by kind: roles 101.., platform skins 201...
+constexpr int kFirstRole = 101, kLastRole = 199;
+constexpr int kFirstPlatform = 201, kLastPlatform = 299;
+// The five languages of game/i18n/language_type.h, 0 (English) to 4 (Hindi).
+constexpr int kLastLanguage = 4;
 
 PrefKeyInfo Text(const TextPrefKey& key, PrefTextForm form,
                  std::string (*fallback)(const eng::DateTime&)) {
@@ -41,30 +59,33 @@ std::string FreshOnline(const eng::DateTime&) { return OnlineTimeLocalInfo{}.ToJ
 const std::array<PrefKeyInfo, 30>& Table() {
     using F = PrefTextForm;
     static const std::array<PrefKeyInfo, 30> table{
-        Int(PrefKeys::BestScore),
-        Int(PrefKeys::TotalScore),
-        Int(PrefKeys::Diamond),
-        Int(PrefKeys::PlayTimes),
-        Int(PrefKeys::LoginDays),
+        IntIn(PrefKeys::BestScore, 0, kMax),
+        IntIn(PrefKeys::TotalScore, 0, kMax),
+        IntIn(PrefKeys::Diamond, 0, kMax),
+        IntIn(PrefKeys::PlayTimes, 1, kMax),
+        IntIn(PrefKeys::LoginDays, 1, kMax),
         Text(PrefKeys::LastLogin, F::DateTime, NowText),
-        Int(PrefKeys::DoubleRewardCount),
-        Int(PrefKeys::RoleIdx),
-        Int(PrefKeys::PlatformIdx),
-        Composed(PrefKeys::ItemPrefix),
-        Composed(PrefKeys::RoleMoneyPrefix),
-        Composed(PrefKeys::PlatformMoneyPrefix),
-        Int(PrefKeys::TaskGreen),
-        Int(PrefKeys::TaskRed),
-        Int(PrefKeys::Tutorial),
-        Int(PrefKeys::Sound),
-        Int(PrefKeys::Vibrate),
-        Int(PrefKeys::LanguageType),
-        Int(PrefKeys::LanguageInit),
-        IntAtLeast(PrefKeys::EndlessLevel, 1),
-        Int(PrefKeys::NewPlayerLevel),
-        Int(PrefKeys::FirstPlay),
-        Int(PrefKeys::UpgradeLevel),
-        Int(PrefKeys::EveryDayGiftLevel),
+        // Each payout lowers it with no floor; a new login day sets it back to 3.
+        IntIn(PrefKeys::DoubleRewardCount, std::numeric_limits<int>::min(), 3),
+        IntIn(PrefKeys::RoleIdx, kFirstRole, kLastRole),
+        IntIn(PrefKeys::PlatformIdx, kFirstPlatform, kLastPlatform),
+        ComposedFlag(PrefKeys::ItemPrefix),
+        ComposedFlag(PrefKeys::RoleMoneyPrefix),
+        ComposedFlag(PrefKeys::PlatformMoneyPrefix),
+        // Past the track's last row reads as its last row.
+        IntIn(PrefKeys::TaskGreen, kFirstRole, kLastRole),
+        IntIn(PrefKeys::TaskRed, kFirstPlatform, kLastPlatform),
+        Flag(PrefKeys::Tutorial),
+        Flag(PrefKeys::Sound),
+        Flag(PrefKeys::Vibrate),
+        IntIn(PrefKeys::LanguageType, 0, kLastLanguage),
+        Flag(PrefKeys::LanguageInit),
+        IntIn(PrefKeys::EndlessLevel, 1, kMax),
+        IntIn(PrefKeys::NewPlayerLevel, 0, kMax),
+        Flag(PrefKeys::FirstPlay),
+        // Readers cap it at the number of pieces.
+        IntIn(PrefKeys::UpgradeLevel, 0, kMax),
+        IntIn(PrefKeys::EveryDayGiftLevel, 0, 7),
         Text(PrefKeys::LastEveryDayTime, F::DateTime, EveryDayDefault),
         Text(PrefKeys::ItemLocalData, F::ItemRecord, FreshItems),
         // Written as today at 00:00 by the first start that finds it absent.
@@ -134,28 +155,41 @@ KeptAside KeepAside(eng::PrefStore& store, std::string_view key, std::string_vie
     return {"", false};
 }
 
+namespace {
+
+// Logs a stored value the game does not use, once, and keeps it aside for the player.
+int Unusable(eng::PrefStore& store, std::string_view key, int fallback, const std::string& text,
+             std::string_view why) {
+    const KeptAside kept = KeepAside(store, key, text);
+    if (kept.already) return fallback;
+    std::string shown = text.substr(0, 60);
+    if (shown.size() < text.size()) shown += "...";
+    if (kept.key.empty()) {
+        static bool full = false;
+        if (std::exchange(full, true)) return fallback;
+        eng::Log::Error(eng::Cat("prefs: \"", key, "\" holds \"", shown, "\", ", why, "; reading ",
+                                 fallback,
+                                 ". Every backup key is taken, so this value is not kept"));
+        return fallback;
+    }
+    eng::Log::Error(eng::Cat("prefs: \"", key, "\" holds \"", shown, "\", ", why, "; reading ",
+                             fallback, ". The stored value is kept under \"", kept.key, "\""));
+    return fallback;
+}
+
+}  // namespace
+
 int ReadIntKey(eng::PrefStore& store, std::string_view key, int fallback) {
     const int value = store.GetInt(key, fallback);
     // Only a read that gave the fallback can have met something else under the key.
     if (value != fallback || !store.HasKey(key) || store.GetInt(key, ~fallback) == value) {
-        return value;
+        const PrefKeyInfo* info = FindPrefKey(key);
+        if (!info || info->Accepts(value)) return value;
+        return Unusable(store, key, fallback, std::to_string(value),
+                        eng::Cat("outside what the game plays with (", info->intMin, " to ",
+                                 info->intMax, ")"));
     }
     const std::optional<std::string> text = store.StoredText(key);
     if (!text) return fallback;
-    const KeptAside kept = KeepAside(store, key, *text);
-    if (kept.already) return fallback;
-    std::string shown = text->substr(0, 60);
-    if (shown.size() < text->size()) shown += "...";
-    if (kept.key.empty()) {
-        static bool full = false;
-        if (std::exchange(full, true)) return fallback;
-        eng::Log::Error(eng::Cat("prefs: \"", key, "\" holds \"", shown,
-                                 "\", not a number the game can read; reading ", fallback,
-                                 ". Every backup key is taken, so this value is not kept"));
-        return fallback;
-    }
-    eng::Log::Error(eng::Cat("prefs: \"", key, "\" holds \"", shown,
-                             "\", not a number the game can read; reading ", fallback,
-                             ". The stored value is kept under \"", kept.key, "\""));
-    return fallback;
+    return Unusable(store, key, fallback, *text, "not a number the game can read");
 }

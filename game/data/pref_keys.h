@@ -94,9 +94,12 @@ struct PrefKeyInfo {
     PrefTextForm form = PrefTextForm::Plain;
     // What the game reads for this absent text key at the local moment `now`.
     std::string (*textFallback)(const eng::DateTime& now) = nullptr;
-    // The smallest stored value the game can use (an int key); `prefs set` refuses less.
+    // The stored values the game can use (an int key): the game reads its default for anything
+    // else, and `prefs set` refuses it.
     int intMin = std::numeric_limits<int>::min();
+    int intMax = std::numeric_limits<int>::max();
 
+    bool Accepts(int value) const { return value >= intMin && value <= intMax; }
     std::string FallbackText(const eng::DateTime& now) const;
 };
 
@@ -118,6 +121,6 @@ struct KeptAside {
 KeptAside KeepAside(eng::PrefStore& store, std::string_view key, std::string_view text);
 
 // The number under `key`. A value there the game cannot read as one (a text, a number wider
-// than 32 bits) reads as `fallback`, and is logged and kept aside the first time it is seen, as
-// the next write replaces it.
+// than 32 bits, a number outside the key's range) reads as `fallback`, and is logged and kept
+// aside the first time it is seen, as the next write replaces it.
 int ReadIntKey(eng::PrefStore& store, std::string_view key, int fallback);

@@ -1,6 +1,7 @@
 #include "game/data/prefs_command.h"
 
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -127,6 +128,12 @@ int Get(eng::PrefStore& store, const eng::Clock& clock, const std::string& key, 
                 << "\" holds text, not a number; the game reads its default\n";
             return 0;
         }
+        if (!info->Accepts(a)) {
+            out << info->intFallback << '\n';
+            err << "skyhop-sim prefs: \"" << key << "\" holds " << a
+                << ", outside what the game plays with; the game reads its default\n";
+            return 0;
+        }
         out << a << '\n';
         return 0;
     }
@@ -158,9 +165,16 @@ int Set(eng::PrefStore& store, const std::string& key, const std::string& value,
                 << "\"; nothing written\n";
             return 2;
         }
-        if (*number < info->intMin) {
-            err << "skyhop-sim prefs: \"" << key << "\" must be at least " << info->intMin
-                << "; the game cannot play " << *number << "; nothing written\n";
+        if (!info->Accepts(*number)) {
+            err << "skyhop-sim prefs: \"" << key << "\" must be ";
+            if (info->intMax == std::numeric_limits<int>::max()) {
+                err << "at least " << info->intMin;
+            } else if (info->intMin == std::numeric_limits<int>::min()) {
+                err << "at most " << info->intMax;
+            } else {
+                err << "from " << info->intMin << " to " << info->intMax;
+            }
+            err << "; the game cannot play " << *number << "; nothing written\n";
             return 2;
         }
         store.SetInt(key, *number);

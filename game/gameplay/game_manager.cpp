@@ -330,6 +330,8 @@ void GameManager::clickedEndSpace() {
 
 void GameManager::StartGame() {
     gameState = GameState::lobby;
+    // Nothing is played while the lobby comes up: the store's sync costs no frame here.
+    if (eng::PrefStore* prefs = eng::svc().prefs) prefs->Checkpoint();
     if (eng::Node* b = bonusText.get()) {
         eng::Tween::Kill(b);
         b->SetLocalScale(glm::vec3(0.0f));

@@ -1,5 +1,9 @@
 #include "game/i18n/language_pictures.h"
 
+#include <map>
+#include <mutex>
+#include <utility>
+
 #include "engine/core/log.h"
 #include "game/art/text_picture.h"
 #include "game/i18n/language_form.h"
@@ -72,6 +76,24 @@ void RegisterLanguagePictures(eng::Resources& resources, eng::FontLibrary& fonts
             const std::string_view file = path.substr(LanguageImgManager::kFolder.size());
             if (file.empty()) return nullptr;
             const auto text = LanguagePictureText(*res, file);
-            return text ? DrawLanguagePicture(*lib, *text) : nullptr;
+            if (!text) return nullptr;
+            // A title's size is all a screen's layout needs of it, and painting one costs
+            // milliseconds: once a text's size is known, later games of the process (a sweep's
+            // many stores) paint it only if its pixels are ever read.
+            static std::mutex mutex;
+            static std::map<std::string, std::pair<int, int>, std::less<>> sizes;
+            {
+                const std::lock_guard lock(mutex);
+                if (const auto it = sizes.find(*text); it != sizes.end())
+                    return eng::Texture::Deferred(
+                        it->second.first, it->second.second,
+                        [lib, words = *text] { return DrawLanguagePicture(*lib, words); });
+            }
+            auto picture = DrawLanguagePicture(*lib, *text);
+            if (picture) {
+                const std::lock_guard lock(mutex);
+                sizes.emplace(*text, std::pair(picture->width, picture->height));
+            }
+            return picture;
         });
 }

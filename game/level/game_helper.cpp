@@ -18,7 +18,7 @@ namespace {
 
 using L = LaneController;
 
-float Steps() { return static_cast<float>(L::mSteps); }
+float Steps() { return static_cast<float>(L::Run().mSteps); }
 
 // r in [0, 1] passes when r <= p: a p of exactly 0 still passes on a draw of exactly 0.
 bool Chance(float p) { return eng::Rng().Range(0.0f, 1.0f) <= p; }
@@ -85,7 +85,7 @@ float GameHelper::GetRoleSpeed(float flag) {
     const float growth =
         1.0f + (Steps() / GlobalForm::Speed_Step) * GlobalForm::Speed_Step_Coefficient;
     float v;
-    if (L::mAutoJumpSteps >= 1) {
+    if (L::Run().mAutoJumpSteps >= 1) {
         v = std::min(base * growth * 4.0f, GlobalForm::Role_AutoSpeed_Max);
     } else if (flag == 1.0f) {
         v = std::min(base * growth, GlobalForm::Role_Speed_Max);
@@ -94,7 +94,7 @@ float GameHelper::GetRoleSpeed(float flag) {
     } else {
         v = base;  // slow: the plain base speed, neither grown nor scaled by the flag
     }
-    return L::zDistance / v * 0.5f;
+    return L::Run().zDistance / v * 0.5f;
 }
 
 GameHelper::ShrinkRule GameHelper::GetShrinkRule() {
@@ -124,53 +124,54 @@ float GameHelper::GetXOffMax() {
 bool GameHelper::IsSpawnThorns() {
     const float p = GlobalForm::Obstacle_Refresh_Setp_Probability_Coefficient * Steps() -
                     GlobalForm::Obstacle_Refresh_Number_Probability_Coefficient *
-                        static_cast<float>(L::mThornsCount);
+                        static_cast<float>(L::Run().mThornsCount);
     return Chance(p) && PlatScale() > 0.6f;
 }
 
 bool GameHelper::IsSpawnPerfect() {
     return Chance(GlobalForm::Perfect_Refresh_Setp_Probability_Coefficient * Steps() -
                   GlobalForm::Perfect_Refresh_Number_Probability_Coefficient *
-                      static_cast<float>(L::mPerfectCount));
+                      static_cast<float>(L::Run().mPerfectCount));
 }
 
 bool GameHelper::IsSpawnDiamond() {
     return Chance(GlobalForm::Crystal_Refresh_Setp_Probability_Coefficient * Steps() -
                   GlobalForm::Crystal_Refresh_Number_Probability_Coefficient *
-                      static_cast<float>(L::mDiamondCount));
+                      static_cast<float>(L::Run().mDiamondCount));
 }
 
 bool GameHelper::IsSpawnSlowItem() {
     return Chance(
         std::max(0.0f, GlobalForm::Slow_Item_Parm_1 * (Steps() - 100.0f) -
-                           GlobalForm::Slow_Item_Parm_2 * static_cast<float>(L::mSlowCount)));
+                           GlobalForm::Slow_Item_Parm_2 * static_cast<float>(L::Run().mSlowCount)));
 }
 
 bool GameHelper::IsSpawnSpeedUpItem() {
-    return Chance(
-        std::max(0.0f, GlobalForm::Speed_Item_Parm_1 * (Steps() - 100.0f) -
-                           GlobalForm::Speed_Item_Parm_2 * static_cast<float>(L::mSpeedCount)));
+    return Chance(std::max(
+        0.0f, GlobalForm::Speed_Item_Parm_1 * (Steps() - 100.0f) -
+                  GlobalForm::Speed_Item_Parm_2 * static_cast<float>(L::Run().mSpeedCount)));
 }
 
 bool GameHelper::IsSpawnBigSizeItem() {
     return Chance(std::max(
         0.0f, GlobalForm::Big_Size_Item_Parm_1 * (Steps() - 50.0f) -
-                  GlobalForm::Big_Size_Item_Parm_2 * static_cast<float>(L::mBigSizeCount)));
+                  GlobalForm::Big_Size_Item_Parm_2 * static_cast<float>(L::Run().mBigSizeCount)));
 }
 
 bool GameHelper::IsMovingPlatform() {
     const float p = GlobalForm::Move_Platform_Step_Probability_Coefficient * Steps() -
                     GlobalForm::Move_Platform_Number_Probability_Coefficient *
-                        static_cast<float>(L::mMovePlatformCount);
+                        static_cast<float>(L::Run().mMovePlatformCount);
     // The row due for a resize item never moves: a moving row carries nothing.
-    return Chance(p) && Platform::Index != L::mNextResizeItemStep;
+    return Chance(p) && Platform::Index != L::Run().mNextResizeItemStep;
 }
 
-bool GameHelper::IsSpawnResize(int idx) { return idx == L::mNextResizeItemStep; }
+bool GameHelper::IsSpawnResize(int idx) { return idx == L::Run().mNextResizeItemStep; }
 
 void GameHelper::GetNextResizeStep() {
-    L::mNextResizeItemStep = Platform::Index + eng::Rng().Range(GlobalForm::Size_Reset_Random_Min,
-                                                                GlobalForm::Size_Reset_Random_Max);
+    L::Run().mNextResizeItemStep =
+        Platform::Index +
+        eng::Rng().Range(GlobalForm::Size_Reset_Random_Min, GlobalForm::Size_Reset_Random_Max);
 }
 
 int GameHelper::GetNumberOfPlatform() { return GetNumberOfPlatform(ENDLESS_LEVEL()); }

@@ -116,6 +116,15 @@ bool GlobalForm::Set(std::string_view key, double value, std::string* error) {
     return fail("no tuning constant Global." + std::string(key));
 }
 
+std::optional<double> GlobalForm::Get(std::string_view key, bool* whole) {
+    for (const Entry& e : Entries()) {
+        if (e.key != key) continue;
+        if (whole) *whole = e.whole != nullptr;
+        return e.whole ? static_cast<double>(*e.whole) : static_cast<double>(*e.real);
+    }
+    return std::nullopt;
+}
+
 void GlobalForm::Restore() {
     for (const Entry& e : Entries()) {
         if (e.whole)

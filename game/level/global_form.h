@@ -4,6 +4,7 @@
 // starts); Restore, from GameBoot::ResetProcessState, undoes any other change. Distances in
 // scene units, speeds in units per second.
 #include <glm/vec3.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,4 +92,7 @@ public:
     // Every constant back to its built-in value or, when a tool Set it, to that.
     static void Restore();
     static std::vector<std::string_view> Keys();
+    // The value of `key` now (`whole` says whether it takes whole numbers only); nullopt for an
+    // unknown key.
+    static std::optional<double> Get(std::string_view key, bool* whole = nullptr);
 };

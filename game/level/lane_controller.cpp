@@ -6,7 +6,7 @@ LaneController::~LaneController() {
     if (current == this) current = nullptr;
 }
 
-void LaneController::ZeroItemCounters() {
+void RunState::ZeroItemCounters() {
     mMovePlatformCount = 0;
     mPerfectCount = 0;
     mResizeCount = 0;
@@ -19,7 +19,7 @@ void LaneController::ZeroItemCounters() {
     mBigSizeCount = 0;
 }
 
-void LaneController::ZeroRunCounters() {
+void RunState::ZeroRunCounters() {
     mSteps = 0;
     mBounceSteps = 0;
     mSpawnPlatformCount = 0;
@@ -28,11 +28,13 @@ void LaneController::ZeroRunCounters() {
     mAutoJumpSteps = 0;
 }
 
-void LaneController::ResetStatics() {
-    ZeroRunCounters();
-    mNextResizeItemStep = 0;
-    zDistance = 3.5f;
+RunState& LaneController::Run() {
+    if (current) return *current;
+    static RunState spare;
+    return spare;
 }
+
+void LaneController::ResetRun() { Run() = RunState{}; }
 
 void LaneController::CheckStepsAsFog(int StepNum) {
     if (StepNum < UpgradeManager::kFogClearSteps || HasbeenFog) return;

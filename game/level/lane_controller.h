@@ -1,8 +1,8 @@
 #pragma once
 // What the level code (rules, platforms, tutorial layouts, fog, upgrades, camera follow) and the
-// sound centre need of the run controller. GameManager derives from it, so the static run counters
-// read as GameManager::mSteps and the fields below are GameManager's own; the level code reaches
-// the controller through `current` and never includes the controller's header.
+// sound centre need of the run controller. GameManager derives from it, so the run's state and
+// the fields below are GameManager's own; the level code reaches the controller through
+// `current` (its run state through Run()) and never includes the controller's header.
 //
 // The controller claims `current` when it awakes and lets it go when destroyed, by the rule
 // of game/core/scene_instance.h (the first one wins); the destructor clears it as well, for a
@@ -14,41 +14,48 @@ class Node;
 }
 class Platform;
 
-class LaneController {
+// What one run keeps while it plays: its bounce counts, the items placed, the auto-jump and the
+// row spacing. The run controller owns one (it is one); a new controller starts from these.
+struct RunState {
+    int mSteps = 0;               // bounces since the run started or the last revive
+    int mBounceSteps = 0;         // bounces in the run; decides the level end
+    int mSpawnPlatformCount = 0;  // main rows placed in the run
+    int mStepsForScale = 0;       // bounces since platforms were last restored
+    // Items of each kind placed so far (moving platforms included).
+    int mMovePlatformCount = 0;
+    int mPerfectCount = 0;
+    int mResizeCount = 0;
+    int mDiamondCount = 0;
+    int mThornsCount = 0;
+    int mSlowCount = 0;
+    int mSpeedCount = 0;
+    int mShieldCount = 0;
+    int mJumpCount = 0;
+    int mBigSizeCount = 0;
+    // Platform index that gets the next random resize item; kept across runs and revives.
+    int mNextResizeItemStep = 0;
+    // Auto-jump steps left; above 0 while auto-jump runs.
+    int mAutoJumpSteps = 0;
+    // z spacing of rows: row k stands at z = zDistance * (k - 1).
+    float zDistance = 3.5f;
+
+    // Zeroes the ten item counters, mMovePlatformCount to mBigSizeCount (run reset, revive).
+    void ZeroItemCounters();
+    // The counters a run starts from: the four step counts, the item counters and
+    // mAutoJumpSteps (mNextResizeItemStep carries over).
+    void ZeroRunCounters();
+};
+
+class LaneController : public RunState {
 public:
     // The run controller of the scene, or null.
     static inline LaneController* current = nullptr;
 
-    // --- run counters, process-wide ---
-    static inline int mSteps = 0;               // bounces since the run started or the last revive
-    static inline int mBounceSteps = 0;         // bounces in the run; decides the level end
-    static inline int mSpawnPlatformCount = 0;  // main rows placed in the run
-    static inline int mStepsForScale = 0;       // bounces since platforms were last restored
-    // Items of each kind placed so far (moving platforms included).
-    static inline int mMovePlatformCount = 0;
-    static inline int mPerfectCount = 0;
-    static inline int mResizeCount = 0;
-    static inline int mDiamondCount = 0;
-    static inline int mThornsCount = 0;
-    static inline int mSlowCount = 0;
-    static inline int mSpeedCount = 0;
-    static inline int mShieldCount = 0;
-    static inline int mJumpCount = 0;
-    static inline int mBigSizeCount = 0;
-    // Platform index that gets the next random resize item; kept across runs and revives.
-    static inline int mNextResizeItemStep = 0;
-    // Auto-jump steps left; above 0 while auto-jump runs.
-    static inline int mAutoJumpSteps = 0;
-    // z spacing of rows: row k stands at z = zDistance * (k - 1).
-    static inline float zDistance = 3.5f;
-
-    // Zeroes the ten item counters, mMovePlatformCount to mBigSizeCount (run reset, revive).
-    static void ZeroItemCounters();
-    // The counters a run starts from: the four step counts, the item counters and
-    // mAutoJumpSteps (mNextResizeItemStep carries over).
-    static void ZeroRunCounters();
-    // Every static above (`current` aside) as a fresh process has it.
-    static void ResetStatics();
+    // The run state of `current`. With no controller (tools, tests of the level code alone),
+    // a spare one: what is written there is read back until ResetRun, and no run sees it.
+    static RunState& Run();
+    // Run() back to a fresh run's state, as a new controller has it.
+    static void ResetRun();
 
     // --- controller state the level code reads ---
     float PlatScale = 1.0f;  // current shrink scale of the platforms; 1 at each start

@@ -150,31 +150,31 @@ void Platform::RecordItems(ItemType type, bool isOther) {
         case ItemType::Non:
             break;
         case ItemType::Resize:
-            ++L::mResizeCount;
+            ++L::Run().mResizeCount;
             break;
         case ItemType::Perfect:
-            ++L::mPerfectCount;
+            ++L::Run().mPerfectCount;
             break;
         case ItemType::Thorns:
-            ++L::mThornsCount;
+            ++L::Run().mThornsCount;
             break;
         case ItemType::Diamond:
-            ++L::mDiamondCount;
+            ++L::Run().mDiamondCount;
             break;
         case ItemType::SpeedUp:
-            ++L::mSpeedCount;
+            ++L::Run().mSpeedCount;
             break;
         case ItemType::Slow:
-            ++L::mSlowCount;
+            ++L::Run().mSlowCount;
             break;
         case ItemType::Shield:
-            ++L::mShieldCount;
+            ++L::Run().mShieldCount;
             break;
         case ItemType::AutoJump:
-            ++L::mJumpCount;
+            ++L::Run().mJumpCount;
             break;
         case ItemType::BigSize:
-            ++L::mBigSizeCount;
+            ++L::Run().mBigSizeCount;
             break;
     }
     RefreshIndex(isOther);
@@ -235,7 +235,7 @@ void Platform::MarkMoving(bool isOther) {
     mIsMoveing = true;
     mItemType = ItemType::Non;
     RefreshIndex(isOther);
-    ++L::mMovePlatformCount;
+    ++L::Run().mMovePlatformCount;
 }
 
 eng::Node* Platform::ItemNode(ItemType type) const {
@@ -314,7 +314,7 @@ void Platform::StartMove() {
     float d = eng::Rng().Range(
         GlobalForm::Move_Platform_Distance_Min,
         GlobalForm::Move_Platform_Distance_Min +
-            GlobalForm::Move_Platform_Distance_Coefficient * static_cast<float>(L::mSteps));
+            GlobalForm::Move_Platform_Distance_Coefficient * static_cast<float>(L::Run().mSteps));
     d = std::min(d, GlobalForm::Move_Platform_Distance_Max);
     const float offset = x0 > 0.0f ? -d : d;  // towards the other side; from 0 towards +x
     const float speed =

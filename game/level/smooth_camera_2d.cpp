@@ -46,7 +46,7 @@ void SmoothCamera2D::Follow(float dt) {
         p += (aim - p) * 0.2f;  // the auto-jump chase lags behind the faster ball
     } else if (lane && lane->cameraMode == CameraMode::End) {
         p = {c, y, tp.z + z};
-        LaneController::mAutoJumpSteps = 0;  // no auto-jump on the final approach
+        LaneController::Run().mAutoJumpSteps = 0;  // no auto-jump on the final approach
     } else {
         p = {c, y, tp.z + z};
     }

@@ -37,13 +37,8 @@
 // The roll: process_state_test holds every mutable static of game/ and engine/ to this file and
 // engine/platform/process_state.cpp, by name (Owner::name, or file:name for one inside a .cpp),
 // and GlobalForm's to GlobalForm::Keys(). Reset below by their owners' calls:
-//   LaneController::mSteps, LaneController::mBounceSteps, LaneController::mSpawnPlatformCount,
-//   LaneController::mStepsForScale, LaneController::mMovePlatformCount,
-//   LaneController::mPerfectCount, LaneController::mResizeCount, LaneController::mDiamondCount,
-//   LaneController::mThornsCount, LaneController::mSlowCount, LaneController::mSpeedCount,
-//   LaneController::mShieldCount, LaneController::mJumpCount, LaneController::mBigSizeCount,
-//   LaneController::mNextResizeItemStep, LaneController::mAutoJumpSteps,
-//   LaneController::zDistance                     LaneController::ResetStatics
+//   game/level/lane_controller.cpp:spare         LaneController::ResetRun (the run state read
+//                                                with no controller)
 //   XSingleton::sInstance                         XSingleton<T>::Destroy, for each T
 //   game/level/global_form.cpp:entries            GlobalForm::Restore (the constants and the
 //                                                 tools' Set values it puts back)
@@ -52,8 +47,9 @@
 //   PlatformForm::mPlatformDict, PlatformForm::PlatformList, PlatformForm::LastTaskID,
 //   PlatformForm::sRetired                        RoleForm::Clear, PlatformForm::Clear
 // Kept on purpose: the engine's type registry is filled once per process, so are the `done`
-// flags of the Register*Types functions; a process says each say-once line once; and the
-// sessions count themselves.
+// flags of the Register*Types functions; a process says each say-once line once; the sessions
+// count themselves; and a title picture's size for a text is the same in every game of the
+// process (its fonts are the process's), so later games skip painting it.
 //   game/ui/ui_registration.cpp:done, game/level/level_registration.cpp:done,
 //   game/scene/game_registration.cpp:done, game/audio/audio_registration.cpp:done,
 //   game/rewards/reward_registration.cpp:done, game/gameplay/gameplay_registration.cpp:done,
@@ -62,6 +58,7 @@
 //   game/i18n/i18n_registration.cpp:done
 //   game/audio/audio_center.cpp:warned, game/data/pref_keys.cpp:full, game/data/util.cpp:failing
 //   PlaySession::sLive
+//   game/i18n/language_pictures.cpp:mutex, game/i18n/language_pictures.cpp:sizes
 void GameBoot::ResetProcessState() {
     // Scene-held managers (game/core/scene_instance.h). Their holders clear them when
     // destroyed; with no scene left none may remain, whoever set it.
@@ -93,8 +90,8 @@ void GameBoot::ResetProcessState() {
     GameManager::IsPlayerFirstPlay = false;
     GameManager::CurRoleKey.clear();
 
-    // LaneController: the controller's run counters, read by the level code.
-    LaneController::ResetStatics();
+    // LaneController: the spare run state the level code reads with no controller.
+    LaneController::ResetRun();
 
     // Platform: the next main platform's index, and the unknown stored skin already warned of.
     Platform::Index = 1;

@@ -16,64 +16,11 @@
 // GlobalForm and --level-table plays another level table, both without editing the assets. Exit
 // status: 0 done, 1 a run could not be played or a file not written or read, 2 bad command line.
 #include <iosfwd>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
-// One row of runs.csv.
-struct BalanceRun {
-    int level = 0;
-    std::string bot;
-    int seed = 0;
-    int run = 1;         // 1..K on the case's store
-    std::string result;  // "passed", "fell", "thorns", "timeout"
-    int bounces = 0, points = 0, diamonds = 0, revives = 0, autoJumps = 0;
-    double endZ = 0.0;
-    double seconds = 0.0;
-    std::string hash;
-};
-
-// One row of levels.csv.
-struct BalanceLevel {
-    int level = 0;
-    std::string bot;
-    int runs = 0, passed = 0, fell = 0, thorns = 0, timeouts = 0;
-    double passRate = 0.0;       // 0..1
-    double medianBounces = 0.0;  // over the level's runs
-    double meanDiamonds = 0.0;
-};
-
-std::string BalanceRunsHeader();
-std::string BalanceRunCsv(const BalanceRun& run);
-// Null for a line that is not a runs.csv row (with `error` saying why).
-std::optional<BalanceRun> ParseBalanceRun(std::string_view line, std::string* error);
-
-// Per level and bot, in level order and then in the order the bots first appear.
-std::vector<BalanceLevel> SummariseBalance(const std::vector<BalanceRun>& runs);
-std::string BalanceLevelsCsv(const std::vector<BalanceLevel>& levels);
-
-// An item that costs diamonds, for the table of runs it takes to afford it.
-struct PricedItem {
-    int id = 0;
-    std::string what;  // "role" or "platform"
-    int price = 0;
-};
-// Runs a fresh player of `bot` needs to save `price` diamonds, climbing the levels as the sweep
-// says it passes them (a level counts as passed when most of its runs are); nullopt when the
-// sweep's levels run out first or the bot earns nothing.
-std::optional<int> RunsToAfford(const std::vector<BalanceLevel>& levels, std::string_view bot,
-                                int price);
-
-// The page: pass rate per level per bot, ends by cause, diamonds per level, and the runs to
-// afford each priced item.
-std::string BalanceReportHtml(const std::vector<BalanceLevel>& levels,
-                              const std::vector<PricedItem>& items, double wallSeconds);
-
-// "harder"/"easier" lines, one per level and bot whose pass rate moved by at least 1 point,
-// largest change first; "no level changed" when none did.
-std::string BalanceDiff(const std::vector<BalanceLevel>& before,
-                        const std::vector<BalanceLevel>& after);
+#include "game/sim/balance_report.h"
+#include "game/sim/balance_table.h"
 
 // `assetRoot`: the game's assets folder.
 int RunBalanceCommand(const std::vector<std::string>& args, const std::string& assetRoot,

@@ -23,7 +23,14 @@ std::string RunLine(long index, const RunReport& r) {
     std::ostringstream line;
     line << "run " << index << ": level " << r.level << " " << r.result << " after " << r.bounces
          << " bounces, " << r.points << " points, " << r.diamonds << " diamonds, " << r.revives
-         << " revives; stored level " << r.finalLevel << "; hash " << r.hash;
+         << " revives; ";
+    // Only a level the disk holds is "stored": scripts take the line as the save's receipt.
+    if (r.saved.value_or(true)) {
+        line << "stored level " << r.finalLevel;
+    } else {
+        line << "level " << r.finalLevel << " not saved";
+    }
+    line << "; hash " << r.hash;
     return line.str();
 }
 
@@ -32,7 +39,7 @@ std::string RunLine(long index, const RunReport& r) {
 int RunPlayCommand(const std::vector<std::string>& args, const std::string& assetRoot,
                    std::ostream& out, std::ostream& err) {
     long level = -1, seed = 1, runs = 1;
-    std::optional<BotKind> bot;
+    std::optional<BotSpec> bot;
     bool json = false;
     std::string record, adsText = kDefaultAds;
     PlaySession::Options options;
@@ -56,10 +63,11 @@ int RunPlayCommand(const std::vector<std::string>& args, const std::string& asse
         } else if (a == "--runs") {
             if (!number(runs, 1)) return 2;
         } else if (a == "--bot" && hasValue) {
-            bot = ParseBotKind(args[++i]);
+            bot = ParseBotSpec(args[++i]);
             if (!bot) {
-                err << "skyhop-sim play: --bot is perfect, sloppy or idle, not \"" << args[i]
-                    << "\"\n";
+                err << "skyhop-sim play: --bot is perfect, sloppy, idle or skill=S (0 < S <= 1), "
+                       "not \""
+                    << args[i] << "\"\n";
                 return 2;
             }
         } else if (a == "--data-dir" && hasValue) {
@@ -91,7 +99,7 @@ int RunPlayCommand(const std::vector<std::string>& args, const std::string& asse
         }
     }
     if (!bot) {
-        err << "skyhop-sim play: --bot perfect|sloppy|idle is required\n";
+        err << "skyhop-sim play: --bot perfect|sloppy|idle|skill=S is required\n";
         return 2;
     }
     if (!record.empty() && runs != 1) {
@@ -125,20 +133,23 @@ int RunPlayCommand(const std::vector<std::string>& args, const std::string& asse
     if (!record.empty()) {
         tape.seed = options.seed;
         tape.ads = adsText;
-        tape.bot = std::string(BotKindName(*bot));
+        tape.bot = BotSpecName(*bot);
         tape.level = session.prefs().GetInt("ENDLESS_LEVEL", 1);
         if (!kept) tape.prefs = StoredPrefsJson(session.prefs());
         tape.clock = session.now().ToIso8601(false);
         session.Record(&tape);
     }
     Bot player(*bot, static_cast<std::uint32_t>(seed) * 2654435761u + 1u);
+    long unsaved = 0;
     for (long r = 0; r < runs; ++r) {
         std::string error;
-        const std::optional<RunReport> report = session.PlayRun(player, &error);
+        std::optional<RunReport> report = session.PlayRun(player, &error);
         if (!report) {
             err << "skyhop-sim play: run " << (r + 1) << ": " << error << "\n";
             return 1;
         }
+        report->saved = session.prefs().Save();
+        if (!*report->saved) ++unsaved;
         out << (json ? report->ToJson() : RunLine(r + 1, *report)) << "\n";
         out.flush();
         if (!record.empty()) {
@@ -151,6 +162,14 @@ int RunPlayCommand(const std::vector<std::string>& args, const std::string& asse
                 return 1;
             }
         }
+    }
+    if (unsaved > 0) {
+        err << "skyhop-sim play: " << unsaved << " of " << runs
+            << " runs ended with progress the store could not keep ("
+            << (session.prefs().Save() ? "all of it is saved now"
+                                       : "it is lost when this program ends")
+            << "; see the prefs lines in the log)\n";
+        return 1;
     }
     return 0;
 }
@@ -230,11 +249,14 @@ int Replay(const std::vector<std::string>& args, const std::string& assetRoot, s
     session.prefs().Save();
     session.Replay(&*tape);
     Bot nobody(BotKind::Idle, 0);
-    const std::optional<RunReport> report = session.PlayRun(nobody, &error);
+    std::optional<RunReport> report = session.PlayRun(nobody, &error);
     if (!report) {
         err << name << ": " << file << ": " << error << "\n";
         return 1;
     }
+    // A replay keeps nothing of its own: its line repeats what the recording said of its save.
+    if (const auto saved = tape->end.find("saved"); saved != tape->end.end() && saved->is_boolean())
+        report->saved = saved->get<bool>();
     out << (json ? report->ToJson() : RunLine(1, *report)) << "\n";
     if (verify) {
         const std::vector<std::string> wrong =

@@ -44,6 +44,7 @@ std::string RunReport::ToJson() const {
     j["finalLevel"] = finalLevel;
     j["seconds"] = std::round(seconds * 10.0) / 10.0;
     j["hash"] = hash;
+    if (saved) j["saved"] = *saved;
     return j.dump();
 }
 
@@ -66,7 +67,12 @@ bool RunWatch::Look() {
         mEnded = false;  // a revive carries the run on
         mReport.result.clear();
         if (gm->posZTarget != mLastTarget && gm->forwardTween().IsActive()) {
-            if (gm->posZTarget > mLastTarget) ++mReport.bounces;
+            if (gm->posZTarget > mLastTarget) {
+                ++mReport.bounces;
+                char digits[8];
+                std::snprintf(digits, sizeof digits, "%04x", static_cast<unsigned>(mHash >> 48));
+                mReport.trail += digits;
+            }
             mLastTarget = gm->posZTarget;
         }
         mReport.points = std::max(mReport.points, gm->point);
@@ -74,7 +80,7 @@ bool RunWatch::Look() {
             Mix(mHash, carrier->position().x);
             Mix(mHash, carrier->position().z);
         }
-        const bool autoJump = GameManager::mAutoJumpSteps > 0;
+        const bool autoJump = GameManager::Run().mAutoJumpSteps > 0;
         if (autoJump && !mAutoJumping) ++mReport.autoJumps;
         mAutoJumping = autoJump;
     } else if (gm && mStarted && gm->isGameOver) {
@@ -89,7 +95,7 @@ bool RunWatch::Look() {
                                     ") at z ", carrier ? carrier->position().z : 0.0f, ", x ",
                                     carrier ? carrier->position().x : 0.0f, "; drop point ",
                                     drop ? *drop : -99.0f, "; auto-jump steps ",
-                                    GameManager::mAutoJumpSteps, ", shield steps ",
+                                    GameManager::Run().mAutoJumpSteps, ", shield steps ",
                                     gm->mShieldSteps));
         }
         mEnded = true;

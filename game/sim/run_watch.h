@@ -3,6 +3,7 @@
 // reports and its hash. The headless sessions and the window's recorder watch alike, so a run
 // and its replay report the same.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,11 @@ struct RunReport {
     double endSeconds = 0.0;  // game seconds into the run when the ball's run ended
     // 16 hex digits over the ball's path, the score and the random draws: equal runs, equal hash.
     std::string hash;
+    // Four hex digits of the path's hash at each bounce: where two runs part (not printed).
+    std::string trail;
+    // Whether the store kept everything once the run was back in the lobby; unset where nobody
+    // asked (printed only when set).
+    std::optional<bool> saved;
     // Not printed: what tests look for along the way.
     std::vector<std::string> screens;  // every screen that came on top, in order
     int bonus = 0;                     // what the level's reward screen last said it pays

@@ -1,6 +1,7 @@
 #include "game/sim/tape_deck.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
@@ -21,10 +22,38 @@ double StepCount::seconds() const {
     return mUneven ? mSum : static_cast<double>(mFrames) * eng::HeadlessBackend::kStep;
 }
 
+namespace {
+std::int64_t UnixMillis(const eng::DateTime& t) { return t.ToUnixSeconds() * 1000 + t.millisecond; }
+
+std::int64_t FloorDiv1000(std::int64_t ms) {
+    const std::int64_t q = ms / 1000;
+    return ms % 1000 < 0 ? q - 1 : q;
+}
+}  // namespace
+
+TapeDeck::TapeDeck(std::unique_ptr<eng::Backend> inner)
+    : mInner(std::move(inner)), mBaseMillis(UnixMillis(mBase)) {}
+
 void TapeDeck::PinClock(eng::FixedClock* clock, eng::DateTime base) {
     mClock = clock;
     mBase = base.AddSeconds(-mSteps.seconds());
+    mBaseMillis = UnixMillis(mBase);
+    mShownKnown = false;
     if (mClock) mClock->Set(now());
+}
+
+eng::DateTime TapeDeck::now() const {
+    // The same sum as DateTime::AddSeconds, without its two time-zone conversions a frame.
+    const std::int64_t ms = mBaseMillis + std::llround(mSteps.seconds() * 1000.0);
+    const std::int64_t second = FloorDiv1000(ms);
+    if (!mShownKnown || second != mShownSecond) {
+        mShown = eng::DateTime::FromUnixSeconds(second);
+        mShownSecond = second;
+        mShownKnown = true;
+    }
+    eng::DateTime out = mShown;
+    out.millisecond = static_cast<int>(ms - second * 1000);
+    return out;
 }
 
 void TapeDeck::Record(Tape* tape) {

@@ -4,6 +4,7 @@
 // in place of the backend's own input. The window and the headless sessions both go through it,
 // so a tape made in either replays in either.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/date_time.h"
@@ -34,7 +35,7 @@ private:
 
 class TapeDeck final : public eng::Backend {
 public:
-    explicit TapeDeck(std::unique_ptr<eng::Backend> inner) : mInner(std::move(inner)) {}
+    explicit TapeDeck(std::unique_ptr<eng::Backend> inner);
 
     const char* name() const override { return mInner->name(); }
     bool PollEvents(eng::Input& input, eng::Screen& screen) override;
@@ -44,7 +45,8 @@ public:
     eng::Backend& inner() { return *mInner; }
     // From now on `clock` reads `base` plus the game's seconds, set as each frame begins.
     void PinClock(eng::FixedClock* clock, eng::DateTime base);
-    eng::DateTime now() const { return mBase.AddSeconds(mSteps.seconds()); }
+    // base.AddSeconds(game seconds), with the calendar worked out once per whole second.
+    eng::DateTime now() const;
     const StepCount& steps() const { return mSteps; }
     // The time step of the last frame.
     double lastStep() const { return mLastStep; }
@@ -66,6 +68,10 @@ private:
     double mLastStep = 0.0;
     eng::FixedClock* mClock = nullptr;
     eng::DateTime mBase;
+    std::int64_t mBaseMillis = 0;           // mBase in Unix milliseconds
+    mutable std::int64_t mShownSecond = 0;  // the Unix second mShown is the calendar of
+    mutable eng::DateTime mShown;
+    mutable bool mShownKnown = false;
     Tape* mRecording = nullptr;
     bool mRecordingStarted = false;
     bool mWarnedResize = false;

@@ -86,7 +86,7 @@ void BM_TutorialLevelLayout(benchmark::State& state) {
         Platform::Index = 1;
         for (int k = 1; k <= rows; ++k) {
             p->HideItems();
-            tm.SpawnPlatform(k, 10, LaneController::zDistance, p);
+            tm.SpawnPlatform(k, 10, LaneController::Run().zDistance, p);
             p->ShowItems();
         }
     }
@@ -97,7 +97,7 @@ BENCHMARK(BM_TutorialLevelLayout)->Unit(benchmark::kMicrosecond);
 void BM_RecycleRandomRow(benchmark::State& state) {
     World w;
     GameHelper::SetENDLESS_LEVEL(60);
-    LaneController::mSteps = 300;
+    LaneController::Run().mSteps = 300;
     Platform* p = eng::Templates::Instantiate("Prefab/Platform/Platform")->GetComponent<Platform>();
     w.app->Frame();
     const std::uint64_t before = bench::AllocationCount();

@@ -2,7 +2,8 @@
 //   BM_PlayFrame  one frame of play (engine + game logic; the bot's look-ahead is left out),
 //                 with heap allocations per frame, split into frames that start a bounce and
 //                 the rest. Instructions per frame: scripts/callgrind_run.sh.
-//   BM_LaneReset  the run reset in the lobby, which lays out a new lane.
+//   BM_LaneReset  the run reset in the lobby, which lays out a new lane (/20: the game's rows;
+//                 /160: eight times as many, to show how the reset grows).
 // Extra flags: --frames=N runs BM_PlayFrame for exactly N frames (scripts/callgrind_run.sh uses
 // it with valgrind; only the frames themselves are collected, via CALLGRIND_TOGGLE_COLLECT);
 // --warmup=N first plays N frames unmeasured, so the pools have filled (steady play).
@@ -185,7 +186,7 @@ void BM_PlayFrame(benchmark::State& state) {
         game.Steer();
         GameManager* gm = game.gm();
         const float target = gm->posZTarget;
-        const int steps = GameManager::mSteps;
+        const int steps = GameManager::Run().mSteps;
         state.ResumeTiming();
 
         const std::uint64_t before = bench::AllocationCount();
@@ -198,7 +199,7 @@ void BM_PlayFrame(benchmark::State& state) {
         if (!Playing(gm)) ++runsEnded;
 
         // A bounce starts when PlayerMove sets a new target (or the landing counts a step).
-        if (gm->posZTarget != target || GameManager::mSteps != steps) {
+        if (gm->posZTarget != target || GameManager::Run().mSteps != steps) {
             ++bounceFrames;
             bounceAllocs += allocs;
         } else {
@@ -228,6 +229,12 @@ void BM_LaneReset(benchmark::State& state) {
     }
     GameManager* gm = game.gm();
     eng::Scene& scene = *game.session().app().services().scene;
+    // The argument is how many rows a reset lays out (the game's 20, or many more: a reset must
+    // grow with the rows, not with their square).
+    const int rowsBefore = gm->numberOfPlatformToSpawnedAtStart;
+    gm->numberOfPlatformToSpawnedAtStart = static_cast<int>(state.range(0));
+    gm->clickedEndSpace();  // the pools grow to the lane's size outside the measured resets
+    game.session().Frame();
     std::uint64_t allocs = 0;
     for (auto _ : state) {
         const std::uint64_t before = bench::AllocationCount();
@@ -244,6 +251,9 @@ void BM_LaneReset(benchmark::State& state) {
         static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
     state.counters["rows"] = static_cast<double>(gm->ListedPlatforms().size());
     state.counters["nodes"] = static_cast<double>(scene.nodeCount());
+    gm->numberOfPlatformToSpawnedAtStart = rowsBefore;
+    gm->clickedEndSpace();
+    game.session().Frame();
 }
 
 }  // namespace
@@ -273,7 +283,10 @@ int main(int argc, char** argv) {
     auto* play =
         benchmark::RegisterBenchmark("BM_PlayFrame", BM_PlayFrame)->Unit(benchmark::kMicrosecond);
     if (frames > 0) play->Iterations(frames);
-    benchmark::RegisterBenchmark("BM_LaneReset", BM_LaneReset)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_LaneReset", BM_LaneReset)
+        ->Arg(20)
+        ->Arg(160)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
     benchmark::RunSpecifiedBenchmarks();

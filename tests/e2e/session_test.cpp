@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -166,6 +167,41 @@ TEST_F(SessionCommand, ADataDirThatCannotBeAFolderExitsWithTwoBeforeAnythingRuns
         }
         EXPECT_TRUE(session.out.empty() && out.str().empty())
             << "nothing ran, so nothing is printed";
+    }
+}
+
+TEST_F(SessionCommand, PlaySaysStoredOnlyForWhatTheStoreKept) {
+    struct Case {
+        const char* name;
+        bool usable;  // false: prefs.db is a folder, so the store lives in memory only
+        bool json;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"a usable store", true, false, 0, "; stored level 2;"},
+        {"a usable store, json", true, true, 0, "\"saved\":true"},
+        {"a store kept in memory", false, false, 1, "; level 2 not saved;"},
+        {"a store kept in memory, json", false, true, 1, "\"saved\":false"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(c.usable ? dir : dir / "prefs.db");
+        std::vector<std::string> args = {"--level", "1", "--bot",      "perfect",
+                                         "--seed",  "1", "--data-dir", dir.string()};
+        if (c.json) args.push_back("--json");
+        std::optional<skytest::ExpectError> memoryOnly, levelLost;
+        if (!c.usable) {
+            memoryOnly.emplace("keeping preferences in memory only");
+            levelLost.emplace("level 2 could not be saved");
+        }
+        std::ostringstream out, err;
+        EXPECT_EQ(RunPlayCommand(args, SKYHOP_ASSET_DIR, out, err), c.status) << err.str();
+        EXPECT_NE(out.str().find(c.says), std::string::npos) << out.str();
+        EXPECT_EQ(err.str().find("could not keep") != std::string::npos, !c.usable) << err.str();
+        if (!c.usable) {
+            EXPECT_EQ(out.str().find("stored level"), std::string::npos) << out.str();
+        }
     }
 }
 

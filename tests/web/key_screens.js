@@ -18,7 +18,8 @@ const SIZES = [
   { name: "768x1024", width: 768, height: 1024 },
 ];
 
-// name, start options, the screen that must be on top. The reward dial is the browser suite's
+// name, start options, the screen that must be on top. Every ad fills, so the revive is always
+// offered and the banner's strip is part of the picture. The reward dial is the browser suite's
 // own picture (level-1-passed.png): there a player's touches pass the level.
 const SCREENS = [
   ["lobby", "--lang 0 --open UIStart", "UIStart"],
@@ -29,6 +30,10 @@ const SCREENS = [
   ["countdown", "--lang 0 --level 3 --open start:countdown", "UIMain"],
   ["revive", "--lang 0 --level 3 --open start:fail", "UIRevive"],
 ];
+// The revive offer runs on the clock once the run has ended: on a busy machine the run can be
+// over, and the next day's calendar up, before the picture. The browser tests leave it to the
+// desktop's screenshots, which count frames.
+const STEADY = SCREENS.filter(([name]) => name !== "revive");
 
 const { sleep } = require("./common.js");
 
@@ -42,7 +47,7 @@ async function keyScreen(browser, base, size, [name, start, top], shots) {
     page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
     await page.setViewport({ width: size.width, height: size.height, deviceScaleFactor: 1,
                              hasTouch: true, isMobile: true });
-    await page.goto(`${base}?ads=load=200ms,splash=0&args=${encodeURIComponent(start)}`,
+    await page.goto(`${base}?ads=load=200ms,fill=1,splash=0&args=${encodeURIComponent(start)}`,
                     { waitUntil: "load" });
     await page.waitForFunction("window.skyhopFirstFrameMs > 0", { timeout: 60000 });
     const onTop = () => page.evaluate(() => window.skyhopInspect("top"));
@@ -72,7 +77,7 @@ function problems(shot) {
   return out.join("; ");
 }
 
-module.exports = { SIZES, SCREENS, keyScreen, problems };
+module.exports = { SIZES, SCREENS, STEADY, keyScreen, problems };
 
 if (require.main === module) {
   const puppeteer = require("./need.js")("puppeteer-core");

@@ -453,6 +453,33 @@ test("a gift box over the daily gift opens at a tap anywhere, the panel beneath 
   }
 });
 
+test("turned sideways, the game is a portrait column in the middle with a hint, never stretched", async (s) => {
+  const size = { width: 800, height: 360 };
+  const { context, page } = await freshPage(s, size);
+  try {
+    await page.goto(s.base + "?ads=fill=0,splash=0&args=" + encodeURIComponent("--lang 1 --open UIStart"));
+    await page.waitForFunction(() => window.skyhopFirstFrameMs > 0 && window.skyhopInspect("top") === "UIStart",
+                               { timeout: 60000, polling: 200 });
+    // The game's next frames take the column's size.
+    await page.waitForFunction(() => {
+      const c = document.getElementById("canvas");
+      return Math.abs(c.width / c.height - c.clientWidth / c.clientHeight) < 0.02;
+    }, { timeout: 10000, polling: 100 }).catch(() => { throw new Error("the picture is stretched to the column"); });
+    const m = await page.evaluate(() => {
+      const c = document.getElementById("canvas").getBoundingClientRect();
+      const hint = document.getElementById("turn-hint");
+      return { left: c.left, right: innerWidth - c.right, ratio: c.width / c.height,
+               hint: getComputedStyle(hint).display !== "none" ? hint.textContent : "" };
+    });
+    expect(Math.abs(m.left - m.right) < 2, `the column is not centred (${m.left} px left, ${m.right} px right)`);
+    expect(m.ratio <= 9 / 16 + 0.01, `the column is ${m.ratio.toFixed(3)} wide for its height`);
+    expect(/verticale/.test(m.hint), `the hint reads "${m.hint}"`);
+    await page.screenshot({ path: path.join(shots, "landscape.png") });
+  } finally {
+    await context.close();
+  }
+});
+
 // Without WebGL 2 the page names what is missing and what to try, in the player's language,
 // and loads no game.
 test("without WebGL 2 the page says so in the player's language", async (s) => {
@@ -561,7 +588,7 @@ test("the key screens fit tall phones and a tablet", async (s) => {
   const wrong = [];
   fs.mkdirSync(path.join(shots, "key"), { recursive: true });
   for (const size of keyScreens.SIZES) {
-    for (const screen of keyScreens.SCREENS) {
+    for (const screen of keyScreens.STEADY) {
       const shot = await keyScreens.keyScreen(s.browser, s.base, size, screen, path.join(shots, "key"));
       const problem = keyScreens.problems(shot);
       if (problem) wrong.push(`${shot.name}: ${problem}`);

@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
         if (texture) texture->Pixels();
         if (!texture || !texture->painted() ||
             !eng::PngCodec::WritePngFile(file, TextureToImage(*texture),
-                                         eng::PngPacking::QuickToRead)) {
+                                         eng::PngPacking::ForArchive)) {
             std::fprintf(stderr, "skyhop-pictures: %s not written\n", name.c_str());
             ++failed;
             continue;

@@ -86,13 +86,13 @@ void GlRenderer::Impl::CollectItems(Node& node, const Camera& camera, std::vecto
     for (const auto& c : node.components()) {
         Component* comp = c.get();
         if (!comp->enabled()) continue;
-        if (dynamic_cast<const Canvas*>(comp)) return;  // the UI is drawn by its own pass
+        if (ComponentCast<Canvas>(comp)) return;  // the UI is drawn by its own pass
         if (!layerSeen) continue;
-        if (auto* r = dynamic_cast<const MeshRenderer*>(comp)) {
+        if (auto* r = ComponentCast<MeshRenderer>(comp)) {
             renderer = r;
-        } else if (auto* f = dynamic_cast<const MeshFilter*>(comp)) {
+        } else if (auto* f = ComponentCast<MeshFilter>(comp)) {
             filter = f;
-        } else if (auto* ps = dynamic_cast<const ParticleSystem*>(comp)) {
+        } else if (auto* ps = ComponentCast<ParticleSystem>(comp)) {
             if (ps->particles().empty()) continue;
             Item item;
             item.kind = Item::Kind::Particles;
@@ -105,7 +105,7 @@ void GlRenderer::Impl::CollectItems(Node& node, const Camera& camera, std::vecto
             if (ps->texture) tex = textures.ForScene(ps->texture);
             item.state.texture = tex.id ? tex.id : softDot;
             transparent.push_back(item);
-        } else if (auto* tm = dynamic_cast<const TextMesh*>(comp)) {
+        } else if (auto* tm = ComponentCast<TextMesh>(comp)) {
             if (tm->text.empty() || camera.IsCulled(node.position(), layer)) continue;
             Item item;
             item.kind = Item::Kind::Text;

@@ -330,8 +330,8 @@ void GlRenderer::Impl::DrawCanvasNode(Node& node, const glm::mat3& parentXf, boo
     const Outline* outline = nullptr;
     for (const auto& comp : node.components()) {
         if (!comp->enabled()) continue;
-        if (!graphic) graphic = dynamic_cast<const Graphic*>(comp.get());
-        if (!outline) outline = dynamic_cast<const Outline*>(comp.get());
+        if (!graphic) graphic = ComponentCast<Graphic>(comp.get());
+        if (!outline) outline = ComponentCast<Outline>(comp.get());
     }
     if (graphic) {
         const float alpha = graphic->drawColor().a;
@@ -341,9 +341,9 @@ void GlRenderer::Impl::DrawCanvasNode(Node& node, const glm::mat3& parentXf, boo
             scratchUi.clear();
             scratchIdx.clear();
             scratchPieces.clear();
-            if (const auto* image = dynamic_cast<const Image*>(graphic))
+            if (const auto* image = ComponentCast<Image>(graphic))
                 AppendImage(*image, f);
-            else if (const auto* text = dynamic_cast<const Text*>(graphic))
+            else if (const auto* text = ComponentCast<Text>(graphic))
                 AppendText(*text, f, canvasScale);
             if (!scratchUi.empty()) {
                 const glm::vec2 offset =

@@ -43,11 +43,12 @@ protected:
     }
 };
 
-TEST_F(PngCodecTest, RoundTripKeepsEveryPixelWithEitherPacking) {
-    for (PngPacking packing : {PngPacking::Small, PngPacking::QuickToRead}) {
-        for (auto [w, h] : {std::pair{1, 1}, {3, 2}, {17, 5}, {2, 31}, {96, 64}}) {
-            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) +
-                         (packing == PngPacking::Small ? " small" : " quick to read"));
+TEST_F(PngCodecTest, RoundTripKeepsEveryPixelWithEveryPacking) {
+    for (PngPacking packing :
+         {PngPacking::Small, PngPacking::QuickToRead, PngPacking::ForArchive}) {
+        for (auto [w, h] : {std::pair{1, 1}, {3, 2}, {17, 5}, {2, 31}, {96, 64}, {300, 260}}) {
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " packing " +
+                         std::to_string(static_cast<int>(packing)));
             ImageRgba original = Pattern(w, h);
             auto decoded = PngCodec::DecodePng(Encoded(original, packing));
             ASSERT_TRUE(decoded.has_value());

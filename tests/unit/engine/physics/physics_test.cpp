@@ -189,6 +189,41 @@ TEST_F(PhysicsTest, BadRaysAreLoggedAndMiss) {
     EXPECT_TRUE(Log::Contains("outside 0..31", LogLevel::Warning));
 }
 
+TEST_F(PhysicsTest, ASnapshotCastsExactlyAsThePhysicsDid) {
+    // A turned, scaled child beside plain boxes, layers and a zero-volume box: the snapshot's
+    // hits equal Raycast's bit for bit, and it keeps the scene as it was when taken.
+    Node* parent = scene.CreateNode("row");
+    parent->SetPosition({0.3f, -2.0f, 5.0f});
+    parent->SetLocalScale({2.5f, 1.0f, 1.5f});
+    Node* pad = scene.CreateNode("pad", parent);
+    pad->SetLocalEulerAngles({0, 30, 0});
+    pad->AddComponent<BoxCollider>()->size = {1.0f, 0.2f, 1.0f};
+    Box("low", {-2.5f, -6.0f, 5.0f}, {1.0f, 1.0f, 3.0f});
+    Box("flat", {1.0f, -1.0f, 5.0f}, {1.0f, 0.0f, 1.0f});
+    Box("ignored", {0.0f, -0.5f, 5.0f})->node().SetLayer(kIgnoreRaycastLayer);
+    const RaySnapshot rays(physics);
+    for (float x = -3.0f; x <= 3.0f; x += 0.05f) {
+        for (int mask : {kDefaultRaycastLayers, kAllLayers}) {
+            RaycastHit a, b;
+            const bool hitA = physics.Raycast({x, 0.0f, 5.2f}, {0, -1, 0}, a, 1e9f, mask);
+            const bool hitB = rays.Raycast({x, 0.0f, 5.2f}, {0, -1, 0}, b, 1e9f, mask);
+            ASSERT_EQ(hitA, hitB) << x;
+            if (!hitA) continue;
+            EXPECT_EQ(a.collider, b.collider) << x;
+            EXPECT_EQ(a.distance, b.distance) << x;
+            EXPECT_EQ(a.normal, b.normal) << x;
+        }
+    }
+    RaycastHit before;
+    ASSERT_TRUE(rays.Raycast({-2.5f, 0, 5}, {0, -1, 0}, before));
+    scene.Find("low")->SetPosition({-2.5f, -9.0f, 5.0f});
+    RaycastHit after;
+    ASSERT_TRUE(rays.Raycast({-2.5f, 0, 5}, {0, -1, 0}, after));
+    EXPECT_EQ(after.distance, before.distance) << "the snapshot is of the scene when taken";
+    ASSERT_TRUE(physics.Raycast({-2.5f, 0, 5}, {0, -1, 0}, after));
+    EXPECT_NEAR(after.distance, 8.5f, 1e-5f);
+}
+
 TEST_F(PhysicsTest, ColliderWithoutAServiceFailsItsCheckAndServiceGoingFirstIsSafe) {
     svc().physics = nullptr;
     {

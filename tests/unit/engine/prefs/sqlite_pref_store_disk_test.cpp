@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/prefs/sqlite_pref_store.h"
@@ -122,6 +124,9 @@ int FullDiskStory(const fs::path& folder, const std::function<void()>& fill,
     CHILD_CHECK(store->Save());
 
     fill();
+    // The store first gives back its journal's room, which then goes to the filler too.
+    store->Checkpoint();
+    fill();
     Log::ClearRecent();
     for (int i = 1; i <= 5; ++i) {
         store->SetInt("_DIAMOND", 100 + i);
@@ -177,10 +182,26 @@ TEST(SqlitePrefStoreDiskTest, FullTmpfsKeepsPlayingAndSavesOnceThereIsRoom) {
     Log::SetPrintLevel(LogLevel::Info);
 }
 
-// A VFS over the default one whose writes or syncs fail on demand, for errors no tmpfs gives.
+// A VFS over the default one whose writes or syncs fail on demand, for errors no tmpfs gives,
+// or that runs out of room as a disk of `capacity` bytes holding the files in `disk` would.
 struct FailingVfs {
     static inline int failWrites = SQLITE_OK;
     static inline int failSyncs = SQLITE_OK;
+    static inline sqlite3_int64 capacity = -1;
+    static inline fs::path disk;
+
+    static sqlite3_int64 Used() {
+        sqlite3_int64 used = 0;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(disk, ec))
+            if (entry.is_regular_file(ec)) used += static_cast<sqlite3_int64>(entry.file_size(ec));
+        return used;
+    }
+    static bool Fits(sqlite3_file* f, int n, sqlite3_int64 offset) {
+        sqlite3_int64 size = 0;
+        if (capacity < 0 || Real(f)->pMethods->xFileSize(Real(f), &size) != SQLITE_OK) return true;
+        return offset + n <= size || Used() + (offset + n - size) <= capacity;
+    }
     static inline sqlite3_vfs* inner = nullptr;
     static inline sqlite3_vfs vfs{};
     static inline sqlite3_io_methods methods{};
@@ -213,6 +234,7 @@ struct FailingVfs {
             };
             methods.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
                 if (failWrites != SQLITE_OK) return failWrites;
+                if (!Fits(f, n, o)) return SQLITE_FULL;
                 return Real(f)->pMethods->xWrite(Real(f), b, n, o);
             };
             methods.xTruncate = [](sqlite3_file* f, sqlite3_int64 s) {
@@ -289,6 +311,60 @@ TEST(SqlitePrefStoreDiskTest, FailingWritesKeepPlayingAndSaveOnceTheDiskRecovers
         });
         EXPECT_EQ(status, 0);
     }
+}
+
+// The journal itself fills a small disk: left as it was, it kept the room after the first
+// full save and no save of the session ever fitted again.
+TEST(SqlitePrefStoreDiskTest, JournalThatFillsTheDiskIsCutSoEveryAcknowledgedSaveIsKept) {
+    testing::TempDir dir;
+    const fs::path file = dir.path() / "prefs.db";
+    int status = InChild([&] {
+        Log::SetPrintLevel(LogLevel::Error);
+        FailingVfs::Install();
+        FailingVfs::disk = dir.path();
+        auto store = SqlitePrefStore::Open(file);
+        CHILD_CHECK(store && !store->InMemory());
+        // Values only grow, so the store at the end holds at least each acknowledged one.
+        std::map<std::string, int> acknowledged;
+        int lastAcknowledged = 0, failedAfterRoom = 0;
+        auto save = [&](int i, bool roomy) {
+            const std::string key = "ITEM" + std::to_string(101 + i % 40);
+            store->SetInt("_DIAMOND", i);
+            store->SetInt(key, i);
+            if (store->Save()) {
+                acknowledged[key] = i;
+                lastAcknowledged = i;
+            } else if (roomy) {
+                ++failedAfterRoom;
+            }
+        };
+        // An ordinary disk: the journal stays far below the 4 MB it used to reach.
+        for (int i = 1; i <= 300; ++i) save(i, true);
+        const fs::path wal = file.string() + "-wal";
+        CHILD_CHECK(fs::file_size(wal) < 400 * 1024);
+        store->Checkpoint();
+        CHILD_CHECK(fs::file_size(wal) == 0);
+
+        // A disk barely bigger than the store: the journal runs into the end of it.
+        FailingVfs::capacity = FailingVfs::Used() + 96 * 1024;
+        const sqlite3_int64 roomy = FailingVfs::capacity;
+        for (int i = 301; i <= 500; ++i) save(i, true);
+        // Someone else takes the last byte, then frees it again.
+        FailingVfs::capacity = FailingVfs::Used();
+        for (int i = 501; i <= 540; ++i) save(i, false);
+        FailingVfs::capacity = roomy;
+        for (int i = 541; i <= 700; ++i) save(i, true);
+        CHILD_CHECK(failedAfterRoom == 0);
+        CHILD_CHECK(lastAcknowledged == 700);
+
+        store.reset();
+        FailingVfs::capacity = -1;
+        store = SqlitePrefStore::Open(file);
+        CHILD_CHECK(store->GetInt("_DIAMOND") == 700);
+        for (const auto& [key, value] : acknowledged) CHILD_CHECK(store->GetInt(key) >= value);
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
 }
 
 }  // namespace

@@ -113,11 +113,13 @@ void MakeStore(const fs::path& file) {
     ASSERT_TRUE(store->Save());
 }
 
+// How many of MakeStore's rows can still be read from a bad file, and are carried over.
+enum class Readable { None, Some, All };
+
 struct BadFile {
     const char* name;
     void (*make)(const fs::path& file);
-    // Whether some of MakeStore's rows can still be read from it, and are carried over.
-    bool partlyReadable = false;
+    Readable readable = Readable::None;
 };
 
 const BadFile kBadFiles[] = {
@@ -151,7 +153,7 @@ const BadFile kBadFiles[] = {
          }
          testing::WriteFile(f, bytes);
      },
-     true},
+     Readable::Some},
     {"truncated",
      [](const fs::path& f) {
          MakeStore(f);
@@ -166,6 +168,20 @@ const BadFile kBadFiles[] = {
          bytes.replace(44, 4, std::string("\0SQL", 4));
          testing::WriteFile(f, bytes);
      }},
+    {"damaged key index",
+     [](const fs::path& f) {
+         MakeStore(f);
+         std::string bytes = testing::ReadFile(f);
+         // A key inside an index page (type 0x0A) no longer matches its row; the rows are whole.
+         for (std::size_t page = 4096; page + 4096 <= bytes.size(); page += 4096) {
+             if (bytes[page] != '\x0A') continue;
+             const std::size_t at = bytes.find("key1", page);
+             if (at < page + 4096) bytes[at + 2] = 'z';
+             break;
+         }
+         testing::WriteFile(f, bytes);
+     },
+     Readable::All},
     {"foreign schema",
      [](const fs::path& f) {
          // Some other program's database that happens to have a "prefs" table.
@@ -204,13 +220,13 @@ TEST_F(SqlitePrefStoreTest, UnusableFileIsMovedAsideAndAFreshStoreUsed) {
             ++carried;
             EXPECT_EQ(store->GetString(key), std::string(100, 'v')) << key;
         }
-        if (bad.partlyReadable) {
+        if (bad.readable == Readable::None) {
+            EXPECT_EQ(carried, 0);
+        } else {
             EXPECT_GT(carried, 0);
-            EXPECT_LT(carried, 300);
+            EXPECT_EQ(carried == 300, bad.readable == Readable::All) << carried;
             EXPECT_TRUE(
                 Log::Contains(Cat("carried over ", carried, " stored values"), LogLevel::Error));
-        } else {
-            EXPECT_EQ(carried, 0);
         }
         store->SetInt("fresh", 1);
         EXPECT_TRUE(store->Save());

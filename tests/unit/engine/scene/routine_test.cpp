@@ -265,5 +265,41 @@ TEST_F(RoutineTest, StoppingFreesTheFramesOfNestedRoutines) {
     EXPECT_EQ(destroyed, 1);
 }
 
+// Each node's routines are kept in a list of their own: stopping one node's must leave its
+// neighbours' alone, whatever order they were started in and whoever reuses a freed node's slot.
+TEST_F(RoutineTest, StoppingOneNodesRoutinesLeavesEveryOtherNodesRunning) {
+    Host* a = scene.CreateNode("A")->AddComponent<Host>();
+    Host* b = scene.CreateNode("B")->AddComponent<Host>();
+    int countA[3] = {}, countB[2] = {};
+    a->StartRoutine(CountFrames(countA[0], 1));
+    b->StartRoutine(CountFrames(countB[0], 1));
+    RoutineHandle middle = a->StartRoutine(CountFrames(countA[1], 1));
+    b->StartRoutine(CountFrames(countB[1], 1));
+    a->StartRoutine(CountFrames(countA[2], 1));
+    Frame();
+    a->StopRoutine(middle);  // out of the middle of a's list
+    Frame();
+    a->StopAllRoutines();
+    Frame();
+    EXPECT_EQ(countA[0], 2);
+    EXPECT_EQ(countA[1], 1);
+    EXPECT_EQ(countA[2], 2);
+    EXPECT_EQ(countB[0], 3);
+    EXPECT_EQ(countB[1], 3);
+
+    // A's slot goes to a new node: b's stop must not reach it, nor its stop b's.
+    scene.Destroy(&a->node());
+    scene.FlushDestroyed();
+    Host* c = scene.CreateNode("C")->AddComponent<Host>();
+    int countC = 0;
+    c->StartRoutine(CountFrames(countC, 1));
+    b->StopAllRoutines();
+    Frame();
+    EXPECT_EQ(countB[0], 3);
+    EXPECT_EQ(countC, 1);
+    c->StopAllRoutines();
+    EXPECT_EQ(routines.runningCount(), 0u);
+}
+
 }  // namespace
 }  // namespace eng

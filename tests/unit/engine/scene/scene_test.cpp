@@ -207,6 +207,71 @@ TEST_F(SceneTest, ReparentKeepsWorldPositionWhenAsked) {
     EXPECT_TRUE(glm::all(glm::epsilonEqual(c->position(), glm::vec3(3, 2, 3), 1e-5f)));
 }
 
+// World matrices are kept between reads: every kind of move above or at a node must show in
+// its next read, exactly as multiplying the chain afresh gives it.
+TEST_F(SceneTest, WorldValuesFollowEveryMoveAboveThem) {
+    Node* root = scene.CreateNode("Root");
+    Node* mid = scene.CreateNode("Mid", root);
+    Node* leaf = scene.CreateNode("Leaf", mid);
+    Node* other = scene.CreateNode("Other");
+    mid->SetLocalPosition({1, 0, 0});
+    leaf->SetLocalPosition({0, 2, 0});
+    other->SetLocalPosition({0, 0, 9});
+    // Root first, as the frame always multiplied: (root * mid) * leaf.
+    auto fresh = [](const Node* n) {
+        std::vector<const Node*> chain;
+        for (const Node* p = n; p; p = p->parent()) chain.push_back(p);
+        glm::mat4 m(1.0f);
+        bool first = true;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            m = first ? (*it)->LocalMatrix() : m * (*it)->LocalMatrix();
+            first = false;
+        }
+        return m;
+    };
+    struct Case {
+        const char* name;
+        void (*move)(Node* root, Node* mid, Node* leaf, Node* other);
+    };
+    const Case cases[] = {
+        {"root moves",
+         [](Node* r, Node*, Node*, Node*) {
+             r->SetLocalPosition({3, 0, 0});
+         }},
+        {"root turns",
+         [](Node* r, Node*, Node*, Node*) {
+             r->SetLocalEulerAngles({0, 90, 0});
+         }},
+        {"mid grows",
+         [](Node*, Node* m, Node*, Node*) {
+             m->SetLocalScale({2, 1, 3});
+         }},
+        {"leaf set in world",
+         [](Node*, Node*, Node* l, Node*) {
+             l->SetPosition({4, 5, 6});
+         }},
+        {"mid turned in world",
+         [](Node*, Node* m, Node*, Node*) {
+             m->SetEulerAngles({10, 0, 0});
+         }},
+        {"mid under other", [](Node*, Node* m, Node*, Node* o) { m->SetParent(o, false); }},
+        {"other moves",
+         [](Node*, Node*, Node*, Node* o) {
+             o->SetLocalPosition({-1, 0, 2});
+         }},
+        {"mid back, kept in place", [](Node* r, Node* m, Node*, Node*) { m->SetParent(r, true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        (void)leaf->position();  // every level's cache is filled before the move
+        c.move(root, mid, leaf, other);
+        EXPECT_EQ(leaf->WorldMatrix(), fresh(leaf));
+        EXPECT_EQ(mid->WorldMatrix(), fresh(mid));
+        const glm::vec3 back = mid->InverseTransformPoint(leaf->position());
+        EXPECT_TRUE(glm::all(glm::epsilonEqual(back, leaf->localPosition(), 1e-4f)));
+    }
+}
+
 TEST_F(SceneTest, ReloadKeepsOnlyPersistentRoots) {
     Node* keep = scene.CreateNode("Keep");
     scene.CreateNode("Gone");
@@ -215,6 +280,47 @@ TEST_F(SceneTest, ReloadKeepsOnlyPersistentRoots) {
     scene.FlushDestroyed();
     EXPECT_EQ(scene.rootCount(), 1u);
     EXPECT_EQ(scene.root(0), keep);
+}
+
+struct Shape : Component {};
+struct Box : Shape {};
+struct ITouchable {
+    virtual ~ITouchable() = default;
+    virtual int Touch() = 0;
+};
+// The interface first, so the Component part does not start where the object does.
+struct Pad : ITouchable, Box {
+    int Touch() override { return 7; }
+};
+struct Lone : Component {};
+
+// Lookups by type are answered from a cache after the first: the answers must be what
+// dynamic_cast gives, for the type itself, its bases, an interface beside Component and none.
+TEST_F(SceneTest, GetComponentFindsTypesBasesAndInterfaces) {
+    Node* n = scene.CreateNode("N");
+    Lone* lone = n->AddComponent<Lone>();
+    Pad* pad = n->AddComponent<Pad>();
+    Node* m = scene.CreateNode("M");
+    Box* box = m->AddComponent<Box>();
+    for (int round = 0; round < 2; ++round) {  // the first fills the cache, the second reads it
+        SCOPED_TRACE(round);
+        EXPECT_EQ(n->GetComponent<Lone>(), lone);
+        EXPECT_EQ(n->GetComponent<Pad>(), pad);
+        EXPECT_EQ(n->GetComponent<Box>(), pad);
+        EXPECT_EQ(n->GetComponent<Shape>(), pad);
+        EXPECT_EQ(n->GetComponent<Component>(), lone);
+        ITouchable* t = n->GetComponent<ITouchable>();
+        ASSERT_EQ(t, static_cast<ITouchable*>(pad));
+        EXPECT_EQ(t->Touch(), 7);
+        EXPECT_EQ(m->GetComponent<Shape>(), box);
+        EXPECT_EQ(m->GetComponent<Pad>(), nullptr);
+        EXPECT_EQ(m->GetComponent<ITouchable>(), nullptr);
+        EXPECT_EQ(m->GetComponent<Lone>(), nullptr);
+        const Component* asConst = pad;
+        EXPECT_EQ(ComponentCast<ITouchable>(asConst), static_cast<const ITouchable*>(pad));
+    }
+    scene.Destroy(pad);
+    EXPECT_EQ(n->GetComponent<Shape>(), nullptr);  // going at the end of the frame: not found
 }
 
 }  // namespace

@@ -175,3 +175,70 @@ TEST(SceneRenew, ARenewedComponentStartsAgainAndUpdatesAfterEveryOlderOne) {
 
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+
+// A lane reset renews hundreds of rows at once, with components destroyed among them: the
+// update order must come out as if each renewal had moved its entry to the end.
+TEST(SceneRenew, ManyRenewalsAndDestructionsKeepTheUpdateOrder) {
+    gCalls.clear();
+    svc() = {};
+    Scene scene;
+    svc().scene = &scene;
+    constexpr int kCount = 300;
+    std::vector<Named*> all;
+    for (int i = 0; i < kCount; ++i) {
+        auto* c = scene.CreateNode("n")->AddComponent<Named>();
+        c->name = std::to_string(i);
+        all.push_back(c);
+    }
+    scene.Update();
+
+    Calls expected;
+    std::vector<bool> moved(kCount, false), gone(kCount, false);
+    // Every third component goes, and every seventh node; from the back, every other one is
+    // renewed, then some again: more renewals than entries, so the list closes its gaps.
+    for (int i = 0; i < kCount; i += 3) {
+        scene.Destroy(all[i]);
+        gone[i] = true;
+    }
+    for (int i = 1; i < kCount; i += 7) {
+        if (gone[i]) continue;
+        scene.Destroy(&all[i]->node());
+        gone[i] = true;
+    }
+    std::vector<int> renewed;
+    for (int i = kCount - 1; i >= 0; i -= 2) renewed.push_back(i);
+    for (int i = 0; i < kCount; i += 10) renewed.push_back(i + 1);
+    for (int i = 0; i < kCount; i += 4) renewed.push_back(i);
+    for (int i = kCount - 1; i >= 0; --i)
+        if (i % 5 != 0) renewed.push_back(i);
+    for (int i : renewed) scene.Renew(*all[i]);
+    scene.FlushDestroyed();
+    // A renewal again later in the list moves it again: its last place counts.
+    std::vector<int> order;
+    for (int i : renewed) {
+        std::erase(order, i);
+        if (!gone[i]) order.push_back(i);
+        moved[i] = true;
+    }
+    for (int i = 0; i < kCount; ++i)
+        if (!gone[i] && !moved[i]) expected.push_back(std::to_string(i) + " update");
+    Calls starts;
+    for (int i : order) starts.push_back(std::to_string(i) + " start");
+    for (int i : order) expected.push_back(std::to_string(i) + " update");
+    starts.insert(starts.end(), expected.begin(), expected.end());
+
+    gCalls.clear();
+    scene.Update();
+    EXPECT_EQ(gCalls, starts);
+    // And it stays so once the list has closed its gaps.
+    gCalls.clear();
+    scene.Update();
+    EXPECT_EQ(gCalls, expected);
+    svc() = {};
+}
+
+}  // namespace
+}  // namespace eng

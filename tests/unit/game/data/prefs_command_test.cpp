@@ -109,6 +109,11 @@ TEST_F(PrefsCommandTest, GetOfAStoredKeyPrintsItUnlessTheGameCannotReadIt) {
     EXPECT_EQ(Run({"get", "_ROLEIDX"}), 0);
     EXPECT_EQ(out.str(), "101\n");
 
+    store.SetInt("LanguageType", 99);
+    EXPECT_EQ(Run({"get", "LanguageType"}), 0);
+    EXPECT_EQ(out.str(), "0\n") << "what the game reads";
+    EXPECT_NE(err.str().find("holds 99, outside what the game plays with"), std::string::npos);
+
     EXPECT_EQ(Run({"get", "CustomText"}), 0) << "stored keys are shown whoever wrote them";
     EXPECT_EQ(out.str(), "hello\n");
     EXPECT_EQ(Run({"get", "NoSuchKey"}), 1);
@@ -136,10 +141,20 @@ TEST_F(PrefsCommandTest, SetChecksTheValueAsTheGameWouldReadIt) {
         {{"set", "ENDLESS_LEVEL", "1"}, 0},
         {{"set", "ENDLESS_LEVEL", "0"}, 2},
         {{"set", "ENDLESS_LEVEL", "-3"}, 2},
+        {{"set", "_DIAMOND", "-5"}, 2},
+        {{"set", "LanguageType", "99"}, 2},
+        {{"set", "LanguageType", "-1"}, 2},
+        {{"set", "LanguageType", "4"}, 0},
+        {{"set", "ITEM140", "-2147483648"}, 2},
+        {{"set", "_ROLEIDX", "201"}, 2},
+        {{"set", "DOUBLEREWARDCOUNT", "-2"}, 0},  // payouts lower it with no floor
+        {{"set", "DOUBLEREWARDCOUNT", "4"}, 2},
     };
+    std::string said;
     for (const Case& c : cases) {
         const int saves = store.saves;
         EXPECT_EQ(Run(c.args), c.status) << c.args[1] << " " << c.args[2];
+        said += err.str();
         EXPECT_EQ(store.saves, saves + (c.status == 0 ? 1 : 0)) << c.args[1];
     }
     EXPECT_EQ(store.GetInt("_DIAMOND", -1), 250);
@@ -148,7 +163,11 @@ TEST_F(PrefsCommandTest, SetChecksTheValueAsTheGameWouldReadIt) {
     EXPECT_FALSE(store.HasKey("_DIAMONDS"));
     EXPECT_FALSE(store.HasKey("OnlineLocalInfo"));
     EXPECT_EQ(store.GetInt("ENDLESS_LEVEL", -1), 1);
-    EXPECT_NE(err.str().find("cannot play -3"), std::string::npos);
+    EXPECT_NE(said.find("cannot play -3"), std::string::npos);
+    EXPECT_FALSE(store.HasKey("ITEM140"));
+    EXPECT_EQ(store.GetInt("LanguageType", -1), 4);
+    EXPECT_NE(said.find("\"DOUBLEREWARDCOUNT\" must be at most 3"), std::string::npos);
+    EXPECT_NE(said.find("\"LanguageType\" must be from 0 to 4"), std::string::npos);
 
     store.failSaves = true;
     EXPECT_EQ(Run({"set", "_DIAMOND", "1"}), 1) << "an unsaved write is not a success";

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -20,6 +22,8 @@
 #include "engine/tween/tween.h"
 #include "engine/tween/tween_service.h"
 #include "engine/ui/text.h"
+#include "game/data/pref_keys.h"
+#include "game/i18n/language_type.h"
 #include "support/temp_dir.h"
 #include "support/test_guard.h"
 
@@ -157,7 +161,8 @@ TEST_F(UtilTest, DiamondListenersSeeThePreviousBalance) {
     Util::SetDiamond(80);
     Util::SetDiamond(-5);  // stored as given: callers keep the balance at 0 or above
     EXPECT_EQ(seen, (std::vector<int>{50, 80}));
-    EXPECT_EQ(Util::GetDiamond(), -5);
+    EXPECT_EQ(store.GetInt("_DIAMOND"), -5);
+    EXPECT_EQ(Util::GetDiamond(), 0) << "read within its range";
 }
 
 // One start per case: the stored last login (null: none), the start's moment, what follows.
@@ -378,6 +383,53 @@ TEST_F(UtilTest, ANumberKeyHoldingSomethingElseIsLoggedAndKeptAside) {
         store.reset();
         EXPECT_EQ(eng::SqlitePrefStore::Open(file)->GetString("_DIAMOND.bad"), c.kept);
         eng::svc().prefs = &this->store;
+    }
+}
+
+TEST_F(UtilTest, ANumberOutsideItsKeysRangeReadsTheDefaultAndIsKeptAside) {
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Case {
+        const char* key;
+        int stored;
+        int read;
+    } cases[] = {
+        {"_DIAMOND", -5, 0},
+        {"_DIAMOND", 0, 0},
+        {"LanguageType", 99, 0},
+        {"LanguageType", -1, 0},
+        {"LanguageType", 4, 4},
+        {"ITEM140", kMin, 0},
+        {"RoleMoney105", 2, 0},
+        {"_ROLEIDX", 205, 101},
+        {"_PLAYTIMES", 0, 1},
+        {"EveryDayGiftLevel", 8, 0},
+        {"TASKGREEN", 120, 120},  // past the track's end reads as
+                                  // its end, later
+        {"DOUBLEREWARDCOUNT", -4, -4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << " = " << c.stored);
+        store.DeleteAll();
+        eng::Log::ClearRecent();
+        store.SetInt(c.key, c.stored);
+        const PrefKeyInfo* info = FindPrefKey(c.key);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(ReadIntKey(store, c.key, info->intFallback), c.read);
+        const bool refused = c.read != c.stored;
+        EXPECT_EQ(store.StoredText(std::string(c.key) + ".bad"),
+                  refused ? std::optional(std::to_string(c.stored)) : std::nullopt);
+        EXPECT_EQ(eng::Log::Contains("outside what the game plays with", eng::LogLevel::Error),
+                  refused);
+    }
+    // The getters go the same way: an item stored as INT_MIN is neither bought nor used.
+    store.SetInt("ITEM141", kMin);
+    EXPECT_EQ(Util::GetGameBuy(141), 0);
+    EXPECT_FALSE(Util::GetIsUsed(141));
+    EXPECT_EQ(FindPrefKey("LanguageType")->intMax, kLanguageCount - 1);
+    for (const PrefKeyInfo& key : KnownPrefKeys()) {
+        if (key.kind == PrefKind::Int) {
+            EXPECT_TRUE(key.Accepts(key.intFallback)) << key.name;
+        }
     }
 }
 

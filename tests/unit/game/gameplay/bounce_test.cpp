@@ -14,7 +14,7 @@ TEST_F(GameplayFixture, ABounceCoversOnePlatformInTwiceTheHalfBounce) {
     EXPECT_GT(Ball()->position().y, 1.9f) << "near the top of the bounce";
 
     int frames = 17;
-    while (GameManager::mSteps == 0 && frames < 100) {
+    while (GameManager::Run().mSteps == 0 && frames < 100) {
         app->Frame();
         ++frames;
     }
@@ -44,7 +44,7 @@ TEST_F(GameplayFixture, BounceLengthFollowsTheSpeedRule) {
         Reset();
         StraightLane();
         gm->mSpeedFlag = c.flag;
-        GameManager::mAutoJumpSteps = c.autoJumpSteps;
+        GameManager::Run().mAutoJumpSteps = c.autoJumpSteps;
         gm->StartTheGame();
         EXPECT_NEAR(gm->speedBounceInSeconds, c.halfBounce, 1e-5f);
         EXPECT_NEAR(gm->forwardTween().Duration(), 2.0f * c.halfBounce, 1e-5f);
@@ -134,7 +134,7 @@ TEST_F(GameplayFixture, AutoJumpFollowsAPlatformThatMovesDuringTheFlight) {
     // The pad slides away while the ball is in the air, further than its own half-width.
     eng::Tween::MoveX(&target->node(), 2.5f, gm->forwardTween().Duration() * 0.8f)
         .SetEase(eng::Ease::Linear);
-    ASSERT_TRUE(RunUntil([] { return GameManager::mSteps >= 1; }, 120));
+    ASSERT_TRUE(RunUntil([] { return GameManager::Run().mSteps >= 1; }, 120));
     EXPECT_FALSE(gm->isGameOver) << "the ball landed at x " << Carrier()->position().x;
     EXPECT_NEAR(Carrier()->position().x, target->GetAutoJumpDropX(), 0.02f);
 }

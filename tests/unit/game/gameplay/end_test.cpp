@@ -60,8 +60,8 @@ TEST_F(EndFixture, FallOffersOneReviveThatPutsTheBallBackOnItsPlatform) {
     Platform* current = gm->GetCurrPlatform();
     ASSERT_NE(current, nullptr);
     const int points = gm->point;
-    GameManager::mSteps = 4;  // as if further into the run
-    const int bounces = GameManager::mBounceSteps;
+    GameManager::Run().mSteps = 4;  // as if further into the run
+    const int bounces = GameManager::Run().mBounceSteps;
 
     SendRevive(AdResult::Finished);
     EXPECT_FALSE(ScreenShown("UIRevive"));
@@ -69,8 +69,8 @@ TEST_F(EndFixture, FallOffersOneReviveThatPutsTheBallBackOnItsPlatform) {
     EXPECT_FALSE(gm->gameIsStarted);
     EXPECT_EQ(GameManager::mReviveTimes, 1);
     EXPECT_EQ(GameManager::ReviveCount, 1);
-    EXPECT_EQ(GameManager::mSteps, 0) << "the ball is slow again";
-    EXPECT_EQ(GameManager::mBounceSteps, bounces) << "still counting toward the level end";
+    EXPECT_EQ(GameManager::Run().mSteps, 0) << "the ball is slow again";
+    EXPECT_EQ(GameManager::Run().mBounceSteps, bounces) << "still counting toward the level end";
     EXPECT_FLOAT_EQ(Carrier()->position().x, 0.0f);
     EXPECT_FLOAT_EQ(current->node().position().x, 0.0f);
     EXPECT_EQ(current->mItemType, ItemType::Non);
@@ -153,7 +153,8 @@ TEST_F(EndFixture, PassingTheLastBounceRaisesTheStoredLevelAfterTheCelebration) 
     Load(1);  // ten platforms in a straight line: the ball passes without steering
     gm->StartTheGame();
     ASSERT_TRUE(RunUntil([this] { return gm->isGameOver; }, 1200));
-    EXPECT_EQ(GameManager::mBounceSteps, 9) << "a level of N platforms ends after N - 1 bounces";
+    EXPECT_EQ(GameManager::Run().mBounceSteps, 9)
+        << "a level of N platforms ends after N - 1 bounces";
     EXPECT_EQ(gm->gameState, GameState::end);
     EXPECT_EQ(GameHelper::ENDLESS_LEVEL(), 1);
     EXPECT_FALSE(gm->forwardTween().IsActive()) << "the finish platform is not judged";
@@ -202,11 +203,11 @@ TEST_F(EndFixture, ASteeredRunCrossesRecycledRows) {
         app->Frame();
     }
     EXPECT_FALSE(gm->isGameOver);
-    EXPECT_GT(GameManager::mBounceSteps, 25);
+    EXPECT_GT(GameManager::Run().mBounceSteps, 25);
     float farthest = 0.0f;
     for (Platform* p : gm->ListedPlatforms()) farthest = std::max(farthest, p->node().position().z);
     EXPECT_GT(farthest, laneEnd) << "platforms behind the camera came back as rows ahead";
-    EXPECT_EQ(GameManager::mSpawnPlatformCount, static_cast<int>(farthest / 3.5f) + 1);
+    EXPECT_EQ(GameManager::Run().mSpawnPlatformCount, static_cast<int>(farthest / 3.5f) + 1);
 }
 
 TEST_F(EndFixture, LevelTimeFitsTheRecordsField) {

@@ -121,7 +121,7 @@ protected:
     }
     // The listed main platform of row k (z = 3.5 (k - 1)), or null.
     Platform* Row(int k) const {
-        const float z = LaneController::zDistance * static_cast<float>(k - 1);
+        const float z = LaneController::Run().zDistance * static_cast<float>(k - 1);
         for (Platform* p : gm->ListedPlatforms())
             if (!p->MainPlatform && std::fabs(p->node().position().z - z) < 1e-3f) return p;
         return nullptr;

@@ -40,14 +40,14 @@ TEST_F(GameplayFixture, LandingJudgementByItemAndSpot) {
         {"thorns, shielded", ItemType::Thorns, Spot::OnItem,
          [](GameManager& g) { g.mShieldSteps = 5; }, false, 2, 2, 1, 0, false},
         {"thorns, in auto-jump", ItemType::Thorns, Spot::OnItem,
-         [](GameManager&) { GameManager::mAutoJumpSteps = 3; }, false, 2, 2, 0, 0, false},
+         [](GameManager&) { GameManager::Run().mAutoJumpSteps = 3; }, false, 2, 2, 0, 0, false},
         {"thorns platform, beside the spikes", ItemType::Thorns, Spot::OffItem, none, false, 2, 2,
          1, 0, false},
         {"diamond", ItemType::Diamond, Spot::OnItem, none, false, 1, 1, 0, 1, false},
         {"diamond platform, beside the diamond", ItemType::Diamond, Spot::OffItem, none, false, 1,
          1, 0, 0, true},
         {"miss", ItemType::Non, Spot::OffPlatform,
-         [](GameManager&) { GameManager::mAutoJumpSteps = 3; }, true, 0, 1, 0, 0, false},
+         [](GameManager&) { GameManager::Run().mAutoJumpSteps = 3; }, true, 0, 1, 0, 0, false},
     };
 
     Load(8);  // combo target 2, so one perfect landing does not start auto-jump
@@ -91,7 +91,7 @@ TEST_F(GameplayFixture, LandingJudgementByItemAndSpot) {
         }
         if (c.gameOver) {
             EXPECT_EQ(gm->gameState, GameState::end);
-            EXPECT_EQ(GameManager::mAutoJumpSteps, 0) << "a fall also ends auto-jump";
+            EXPECT_EQ(GameManager::Run().mAutoJumpSteps, 0) << "a fall also ends auto-jump";
         } else {
             EXPECT_TRUE(eng::Tween::IsTweening(&p->node())) << "a landed platform sinks away";
         }
@@ -133,12 +133,12 @@ TEST_F(GameplayFixture, ResizeAndBigSizePickupsChangeThePlatforms) {
     StraightLane();
     Platform* resize = Row(2);
     Carry(resize, ItemType::Resize);
-    GameManager::mStepsForScale = 12;
+    GameManager::Run().mStepsForScale = 12;
     gm->ScalePlatforms();
     const int colourBefore = gm->colorIndex;
     PlaceBall(0.0f, 3.5f);
     gm->CheckIfPlayerIsGrounded();
-    EXPECT_EQ(GameManager::mStepsForScale, 0);
+    EXPECT_EQ(GameManager::Run().mStepsForScale, 0);
     EXPECT_NE(gm->colorIndex, colourBefore) << "with several colours the colour always changes";
     EXPECT_TRUE(gm->mIsRotateLeft) << "a resize landing starts the forward roll";
     Seconds(0.3f);
@@ -168,7 +168,7 @@ TEST_F(GameplayFixture, ComboGaugeFillsAndStartsAutoJump) {
     EXPECT_EQ(gm->mCombos, 1);
     EXPECT_EQ(gm->mAutoJumpText->text, "1/2");
     EXPECT_FLOAT_EQ(gm->mAutoJumpRate->fillAmount(), 0.5f);
-    EXPECT_EQ(GameManager::mAutoJumpSteps, 0);
+    EXPECT_EQ(GameManager::Run().mAutoJumpSteps, 0);
 
     // A plain landing in between does not clear the combo count.
     PlaceBall(0.0f, 7.0f);
@@ -177,7 +177,7 @@ TEST_F(GameplayFixture, ComboGaugeFillsAndStartsAutoJump) {
 
     perfectLanding(4);
     EXPECT_EQ(gm->mCombos, 0);
-    EXPECT_EQ(GameManager::mAutoJumpSteps, 10);
+    EXPECT_EQ(GameManager::Run().mAutoJumpSteps, 10);
     EXPECT_EQ(gm->mAutoJumpText->text, "10");
     EXPECT_FLOAT_EQ(gm->mAutoJumpRate->fillAmount(), 0.0f);
     ASSERT_TRUE(gm->mAutoJumpEffect);
@@ -196,14 +196,14 @@ TEST_F(GameplayFixture, AutoJumpSpansTenBouncesAndEndsOnALinedUpLane) {
     gm->StartTheGame();
     EXPECT_NEAR(gm->speedBounceInSeconds, 3.5f / 24.0f * 0.5f, 1e-5f);
 
-    ASSERT_TRUE(RunUntil([] { return GameManager::mSteps == 1; }, 100));
+    ASSERT_TRUE(RunUntil([] { return GameManager::Run().mSteps == 1; }, 100));
     EXPECT_EQ(gm->jumpMode, JumpMode::AutoJump);
     EXPECT_FALSE(gm->AutoCamera);
-    EXPECT_EQ(GameManager::mAutoJumpSteps, 9);
+    EXPECT_EQ(GameManager::Run().mAutoJumpSteps, 9);
     EXPECT_EQ(gm->mAutoJumpText->text, "9");
 
     // The bounce that starts with one step left ends auto-jump and lines up the rows ahead.
-    ASSERT_TRUE(RunUntil([] { return GameManager::mSteps == 9; }, 400));
+    ASSERT_TRUE(RunUntil([] { return GameManager::Run().mSteps == 9; }, 400));
     EXPECT_FALSE(gm->mAutoJumpEffect->activeSelf());
     Platform* current = gm->GetCurrPlatform();
     ASSERT_NE(current, nullptr);
@@ -214,18 +214,18 @@ TEST_F(GameplayFixture, AutoJumpSpansTenBouncesAndEndsOnALinedUpLane) {
             EXPECT_EQ(q->mItemType, ItemType::Non);
         }
     }
-    ASSERT_TRUE(RunUntil([] { return GameManager::mSteps == 10; }, 100));
-    EXPECT_EQ(GameManager::mAutoJumpSteps, 0);
+    ASSERT_TRUE(RunUntil([] { return GameManager::Run().mSteps == 10; }, 100));
+    EXPECT_EQ(GameManager::Run().mAutoJumpSteps, 0);
     EXPECT_EQ(gm->mAutoJumpText->text, "0/8");
     EXPECT_FALSE(gm->isGameOver);
-    ASSERT_TRUE(RunUntil([] { return GameManager::mSteps == 11; }, 100));
+    ASSERT_TRUE(RunUntil([] { return GameManager::Run().mSteps == 11; }, 100));
     EXPECT_EQ(gm->jumpMode, JumpMode::NormalJump);
 }
 
 TEST_F(GameplayFixture, LandingBeforeTheFinishScoresTheClosingBonus) {
     Load(1);  // 10 platforms: the landing on platform 9 is the last one judged
     StraightLane();
-    GameManager::mSteps = 8;
+    GameManager::Run().mSteps = 8;
     gm->pointIncreaseValue = 2;
     PlaceBall(0.0f, 3.5f * 8.0f);
     gm->CheckIfPlayerIsGrounded();

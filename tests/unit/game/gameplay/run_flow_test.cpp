@@ -22,7 +22,7 @@ TEST_F(GameplayFixture, ResetLaysOutTheLaneAndOpensTheLobby) {
         EXPECT_FLOAT_EQ(p.z, 3.5f * static_cast<float>(i)) << "row " << i + 1;
     }
     EXPECT_EQ(app->services().scene->FindWithTag("platform").size(), 20u);
-    EXPECT_EQ(GameManager::mSpawnPlatformCount, 10);
+    EXPECT_EQ(GameManager::Run().mSpawnPlatformCount, 10);
 
     // The HUD the controller writes was found on the canvas.
     ASSERT_TRUE(gm->uIMain);

@@ -58,10 +58,10 @@ TEST_F(GameplayFixture, TableRowsTakeTheirRangeAndRowOneCarriesNothing) {
 TEST_F(GameplayFixture, TheFinishRowStandsAtTheCentreAndEndsPlacing) {
     Load(40);
     const int N = GameHelper::GetNumberOfPlatform();
-    GameManager::mSpawnPlatformCount = N - 1;
+    GameManager::Run().mSpawnPlatformCount = N - 1;
     Platform* p = Row(5);
     gm->SpawnPlatform(&p->node(), false, 0);
-    EXPECT_EQ(GameManager::mSpawnPlatformCount, N);
+    EXPECT_EQ(GameManager::Run().mSpawnPlatformCount, N);
     EXPECT_FLOAT_EQ(p->node().position().x, 0.0f);
     EXPECT_FLOAT_EQ(p->node().position().z, 3.5f * static_cast<float>(N - 1));
     EXPECT_TRUE(p->mFlagGO->activeSelf());
@@ -131,10 +131,10 @@ TEST_F(GameplayFixture, ChildPlatformsStandBesideTheirRowWithoutTakingARow) {
     Load(35);
     ASSERT_NE(SmallPool::Instance, nullptr);
     Platform* main = Row(4);
-    const int count = GameManager::mSpawnPlatformCount;
+    const int count = GameManager::Run().mSpawnPlatformCount;
     main->BornChildPlatfrom();
     ASSERT_TRUE(main->other1);
-    EXPECT_EQ(GameManager::mSpawnPlatformCount, count);
+    EXPECT_EQ(GameManager::Run().mSpawnPlatformCount, count);
     const glm::vec3 m = main->node().position();
     const glm::vec3 right = main->other1->node().position();
     EXPECT_FLOAT_EQ(right.z, m.z);
@@ -160,14 +160,14 @@ TEST_F(GameplayFixture, ShrinkingFollowsTheLevelState) {
         SCOPED_TRACE(c.level);
         store->SetInt("ENDLESS_LEVEL", c.level);
         Reset();
-        GameManager::mStepsForScale = 45;
+        GameManager::Run().mStepsForScale = 45;
         gm->ScalePlatforms();
         EXPECT_NEAR(gm->PlatScale, c.scale, 1e-5f);
         EXPECT_NEAR(Row(3)->node().localScale().x, c.scale, 1e-5f);
         EXPECT_FLOAT_EQ(Row(3)->node().localScale().y, 1.0f);
 
         gm->ResizePlatforms();
-        EXPECT_EQ(GameManager::mStepsForScale, 0);
+        EXPECT_EQ(GameManager::Run().mStepsForScale, 0);
         EXPECT_NEAR(gm->PlatScale, c.scale, 1e-5f) << "restoring leaves PlatScale";
         Seconds(0.25f);
         EXPECT_NEAR(Row(3)->node().localScale().x, 1.0f, 1e-4f);

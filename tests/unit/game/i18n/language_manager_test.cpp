@@ -38,8 +38,9 @@ TEST_F(LanguageManagerTest, StartTakesTheStoredLanguageOrEnglish) {
         {false, 0, L::English, nullptr},
         {true, 3, L::Urdu, nullptr},
         {true, 4, L::Hindi, nullptr},
-        {true, 7, L::English, "stored language 7 names no language"},
-        {true, -1, L::English, "stored language -1 names no language"},
+        // Read within the key's range, so the store's read names them.
+        {true, 7, L::English, "\"LanguageType\" holds \"7\", outside what the game plays with"},
+        {true, -1, L::English, "\"LanguageType\" holds \"-1\", outside what the game plays with"},
     };
     for (const Case& c : cases) {
         eng::Log::ClearRecent();
@@ -207,6 +208,10 @@ TEST_F(LanguageManagerTest, ScreensLookUpThroughTheManagerWhileItLives) {
 // Tables with faults, in a scratch asset folder.
 class BadTablesTest : public LanguageTest {
 protected:
+    // Each test here loads the broken tables below, and each fault is logged.
+    skytest::ExpectError missingTable{"Form is Null: FrenchTextForm"};
+    skytest::ExpectError emptyLists{"language list is null or empty"};
+    skytest::ExpectError badJson{"language table UrduTextForm: not valid JSON"};
     std::filesystem::path AssetRoot() const override { return dir.path(); }
     void SetUp() override {
         const char* good =
@@ -233,12 +238,6 @@ protected:
 };
 
 TEST_F(BadTablesTest, EachFaultIsLoggedAndItsLanguageShowsEmptyTexts) {
-    skytest::ExpectError expected0("Form is Null: FrenchTextForm");
-    skytest::ExpectError expected1("language list is null or empty: EnglishImgForm");
-    skytest::ExpectError expected2("language list is null or empty: FrenchImgForm");
-    skytest::ExpectError expected3("language list is null or empty: ArabicTextForm");
-    skytest::ExpectError expected4("language table UrduTextForm: not valid JSON");
-    skytest::ExpectError expected5("language list is null or empty: UrduTextForm");
     eng::Log::ClearRecent();
     LanguageManager* m = AddManager();
     for (const char* line :
@@ -269,12 +268,6 @@ TEST_F(BadTablesTest, EachFaultIsLoggedAndItsLanguageShowsEmptyTexts) {
 }
 
 TEST_F(BadTablesTest, TableTextsWithXxxAreFilledOnlyWhenNoBracesArePresent) {
-    skytest::ExpectError expected0("Form is Null: FrenchTextForm");
-    skytest::ExpectError expected1("language list is null or empty: EnglishImgForm");
-    skytest::ExpectError expected2("language list is null or empty: FrenchImgForm");
-    skytest::ExpectError expected3("language list is null or empty: ArabicTextForm");
-    skytest::ExpectError expected4("language table UrduTextForm: not valid JSON");
-    skytest::ExpectError expected5("language list is null or empty: UrduTextForm");
     LanguageManager* m = AddManager();
     eng::Text text;
     m->SetTextMsg(&text, "Score xxx", 12);

@@ -56,8 +56,8 @@ TEST_F(GameHelperTest, RoleSpeedByStepsFlagAndAutoJump) {
     };
     for (const Case& c : cases) {
         SetLevel(c.level);
-        L::mSteps = c.steps;
-        L::mAutoJumpSteps = c.autoJump;
+        L::Run().mSteps = c.steps;
+        L::Run().mAutoJumpSteps = c.autoJump;
         EXPECT_NEAR(GameHelper::GetRoleSpeed(c.flag), c.seconds, 1e-5f)
             << "level " << c.level << " steps " << c.steps << " auto " << c.autoJump << " flag "
             << c.flag;
@@ -69,7 +69,7 @@ TEST_F(GameHelperTest, SpeedUpFlagGrowsToTheCap) {
     const std::pair<int, float> cases[] = {
         {0, 7.2f}, {500, 14.4f}, {541, 14.9904f}, {542, 15.0f}, {900, 15.0f}};
     for (auto [steps, v] : cases) {
-        L::mSteps = steps;
+        L::Run().mSteps = steps;
         EXPECT_NEAR(3.5f / (2.0f * GameHelper::GetRoleSpeed(1.2f)), v, 1e-3f) << steps;
     }
 }
@@ -78,7 +78,7 @@ TEST_F(GameHelperTest, SidewaysRangeWidensWithSteps) {
     const std::tuple<int, float> cases[] = {
         {0, 1.0f}, {10, 1.7f}, {21, 2.47f}, {22, 2.5f}, {500, 2.5f}};
     for (auto [steps, half] : cases) {
-        L::mSteps = steps;
+        L::Run().mSteps = steps;
         EXPECT_NEAR(GameHelper::GetXOffMin(), -half, 1e-5f) << steps;
         EXPECT_NEAR(GameHelper::GetXOffMax(), half, 1e-5f) << steps;
     }
@@ -100,50 +100,54 @@ TEST_F(GameHelperTest, ItemChancesFollowStepsAndCounters) {
         double lo, hi;
     };
     const Case cases[] = {
-        {"perfect at step 25", GameHelper::IsSpawnPerfect, [] { L::mSteps = 25; }, 0.45, 0.55},
+        {"perfect at step 25", GameHelper::IsSpawnPerfect, [] { L::Run().mSteps = 25; }, 0.45,
+         0.55},
         {"perfect, counter past its share", GameHelper::IsSpawnPerfect,
          [] {
-             L::mSteps = 25;
-             L::mPerfectCount = 6;
+             L::Run().mSteps = 25;
+             L::Run().mPerfectCount = 6;
          },
          0.0, 0.0},
-        {"diamond at step 10", GameHelper::IsSpawnDiamond, [] { L::mSteps = 10; }, 0.45, 0.55},
-        {"diamond at step 0", GameHelper::IsSpawnDiamond, [] { L::mSteps = 0; }, 0.0, 0.002},
+        {"diamond at step 10", GameHelper::IsSpawnDiamond, [] { L::Run().mSteps = 10; }, 0.45,
+         0.55},
+        {"diamond at step 0", GameHelper::IsSpawnDiamond, [] { L::Run().mSteps = 0; }, 0.0, 0.002},
         {"diamond, 2 placed at step 10", GameHelper::IsSpawnDiamond,
          [] {
-             L::mSteps = 10;
-             L::mDiamondCount = 2;
+             L::Run().mSteps = 10;
+             L::Run().mDiamondCount = 2;
          },
          0.15, 0.25},
-        {"thorns at step 100", GameHelper::IsSpawnThorns, [] { L::mSteps = 100; }, 0.75, 0.85},
+        {"thorns at step 100", GameHelper::IsSpawnThorns, [] { L::Run().mSteps = 100; }, 0.75,
+         0.85},
         {"thorns on shrunken platforms", GameHelper::IsSpawnThorns,
          [] {
-             L::mSteps = 1000;
+             L::Run().mSteps = 1000;
              L::current->PlatScale = 0.6f;
          },
          0.0, 0.0},
-        {"slow before step 100 (clamped at 0)", GameHelper::IsSpawnSlowItem, [] { L::mSteps = 60; },
-         0.0, 0.002},
-        {"slow at step 150", GameHelper::IsSpawnSlowItem, [] { L::mSteps = 150; }, 0.45, 0.55},
+        {"slow before step 100 (clamped at 0)", GameHelper::IsSpawnSlowItem,
+         [] { L::Run().mSteps = 60; }, 0.0, 0.002},
+        {"slow at step 150", GameHelper::IsSpawnSlowItem, [] { L::Run().mSteps = 150; }, 0.45,
+         0.55},
         {"speed-up at step 150, 3 placed", GameHelper::IsSpawnSpeedUpItem,
          [] {
-             L::mSteps = 150;
-             L::mSpeedCount = 3;
+             L::Run().mSteps = 150;
+             L::Run().mSpeedCount = 3;
          },
          0.15, 0.25},
-        {"big size at step 100", GameHelper::IsSpawnBigSizeItem, [] { L::mSteps = 100; }, 0.45,
-         0.55},
+        {"big size at step 100", GameHelper::IsSpawnBigSizeItem, [] { L::Run().mSteps = 100; },
+         0.45, 0.55},
         {"moving at step 125", GameHelper::IsMovingPlatform,
          [] {
-             L::mSteps = 125;
-             L::mNextResizeItemStep = 99;
+             L::Run().mSteps = 125;
+             L::Run().mNextResizeItemStep = 99;
          },
          0.45, 0.55},
         {"moving on the row due for a resize", GameHelper::IsMovingPlatform,
          [] {
-             L::mSteps = 1000;
+             L::Run().mSteps = 1000;
              Platform::Index = 40;
-             L::mNextResizeItemStep = 40;
+             L::Run().mNextResizeItemStep = 40;
          },
          0.0, 0.0},
     };
@@ -158,7 +162,7 @@ TEST_F(GameHelperTest, ItemChancesFollowStepsAndCounters) {
 }
 
 TEST_F(GameHelperTest, EveryChanceDrawsOnceEvenWhenItsConditionFails) {
-    L::mSteps = 1000;
+    L::Run().mSteps = 1000;
     lane->PlatScale = 0.5f;
     eng::Random copy = random();
     GameHelper::IsSpawnThorns();  // fails on PlatScale, still draws
@@ -171,13 +175,13 @@ TEST_F(GameHelperTest, ResizeScheduleIs15To24AheadOfTheNextIndex) {
     std::set<int> gaps;
     for (int i = 0; i < 400; ++i) {
         GameHelper::GetNextResizeStep();
-        gaps.insert(L::mNextResizeItemStep - 30);
+        gaps.insert(L::Run().mNextResizeItemStep - 30);
     }
     EXPECT_EQ(*gaps.begin(), 15);
     EXPECT_EQ(*gaps.rbegin(), 24);
     EXPECT_EQ(gaps.size(), 10u);
-    EXPECT_TRUE(GameHelper::IsSpawnResize(L::mNextResizeItemStep));
-    EXPECT_FALSE(GameHelper::IsSpawnResize(L::mNextResizeItemStep + 1));
+    EXPECT_TRUE(GameHelper::IsSpawnResize(L::Run().mNextResizeItemStep));
+    EXPECT_FALSE(GameHelper::IsSpawnResize(L::Run().mNextResizeItemStep + 1));
 }
 
 TEST_F(GameHelperTest, PlaneScaleNarrowsWithTheLevel) {
@@ -272,7 +276,7 @@ TEST_F(GameHelperTest, AStoredLevelBelowOneIsPlayedAsOneAndReportedOnce) {
         EXPECT_EQ(GameHelper::GetNumberOfPlatform(), 10) << "level 1's lane";
         int lines = 0;
         for (const eng::LogLine& line : eng::Log::Recent())
-            lines += line.text.find("below 1") != std::string::npos ? 1 : 0;
+            lines += line.text.find("\"ENDLESS_LEVEL\" holds") != std::string::npos ? 1 : 0;
         EXPECT_EQ(lines, 1);
         EXPECT_EQ(prefs.GetInt("ENDLESS_LEVEL"), stored) << "the read does not write";
     }

@@ -116,10 +116,10 @@ public:
     void AudioInit() override {}
 };
 
-// The run's statics as a new case inside one test needs them (fixtures start and end with the
-// game's own list, GameBoot::ResetProcessState).
+// The run's state and the level statics as a new case inside one test needs them (fixtures
+// start and end with the game's own list, GameBoot::ResetProcessState).
 inline void ResetStatics() {
-    LaneController::ResetStatics();
+    LaneController::ResetRun();
     Platform::Index = 1;
     GameHelper::ComboMax = 8;
     GameHelper::AutoJumpStepMax = 10;

@@ -70,20 +70,20 @@ TEST_F(PlatformTest, ItemBookkeepingRaisesTheMatchingCounter) {
         int* counter;
     };
     const Case cases[] = {
-        {ItemType::Resize, &L::mResizeCount},  {ItemType::Perfect, &L::mPerfectCount},
-        {ItemType::Thorns, &L::mThornsCount},  {ItemType::Diamond, &L::mDiamondCount},
-        {ItemType::SpeedUp, &L::mSpeedCount},  {ItemType::Slow, &L::mSlowCount},
-        {ItemType::Shield, &L::mShieldCount},  {ItemType::AutoJump, &L::mJumpCount},
-        {ItemType::BigSize, &L::mBigSizeCount}};
+        {ItemType::Resize, &L::Run().mResizeCount},  {ItemType::Perfect, &L::Run().mPerfectCount},
+        {ItemType::Thorns, &L::Run().mThornsCount},  {ItemType::Diamond, &L::Run().mDiamondCount},
+        {ItemType::SpeedUp, &L::Run().mSpeedCount},  {ItemType::Slow, &L::Run().mSlowCount},
+        {ItemType::Shield, &L::Run().mShieldCount},  {ItemType::AutoJump, &L::Run().mJumpCount},
+        {ItemType::BigSize, &L::Run().mBigSizeCount}};
     Platform* p = MakePlatform();
     for (const Case& c : cases) {
-        L::ZeroItemCounters();
+        L::Run().ZeroItemCounters();
         const int index = Platform::Index;
         p->RecordItems(c.type, false);
         EXPECT_EQ(*c.counter, 1) << static_cast<int>(c.type);
         EXPECT_EQ(Platform::Index, index + 1);
     }
-    L::ZeroItemCounters();
+    L::Run().ZeroItemCounters();
     p->RecordItems(ItemType::Non, true);
     int total = 0;
     for (const Case& c : cases) total += *c.counter;
@@ -94,12 +94,12 @@ TEST_F(PlatformTest, GivenItemsRaiseNoCounterAndResizeSchedulesTheNext) {
     Platform* p = MakePlatform();
     EXPECT_FALSE(p->SpawnGivenItem(ItemType::Shield, false));
     EXPECT_EQ(p->Type(), ItemType::Shield);
-    EXPECT_EQ(L::mShieldCount, 0);
+    EXPECT_EQ(L::Run().mShieldCount, 0);
     Platform::Index = 40;
     EXPECT_TRUE(p->SpawnGivenItem(ItemType::Resize, false));
     EXPECT_EQ(p->mIndex, 40);
-    EXPECT_GE(L::mNextResizeItemStep, 55);
-    EXPECT_LE(L::mNextResizeItemStep, 64);
+    EXPECT_GE(L::Run().mNextResizeItemStep, 55);
+    EXPECT_LE(L::Run().mNextResizeItemStep, 64);
 }
 
 TEST_F(PlatformTest, DiamondChancesTakeAFurtherIndexWhenTheySucceed) {
@@ -119,7 +119,7 @@ TEST_F(PlatformTest, DiamondChancesTakeAFurtherIndexWhenTheySucceed) {
         }
     }
     EXPECT_EQ(successes, 3);
-    EXPECT_NEAR(static_cast<double>(L::mDiamondCount) / tries, 2.0 / 11.0, 0.1);
+    EXPECT_NEAR(static_cast<double>(L::Run().mDiamondCount) / tries, 2.0 / 11.0, 0.1);
     // SpawnTeachingStar(100) always passes, (-1) never.
     p->HideItems();
     p->SpawnTeachingStar(100);
@@ -135,7 +135,7 @@ TEST_F(PlatformTest, MovingPlatformsCarryNothing) {
     p->MarkMoving(false);
     EXPECT_TRUE(p->mIsMoveing);
     EXPECT_EQ(p->Type(), ItemType::Non);
-    EXPECT_EQ(L::mMovePlatformCount, 1);
+    EXPECT_EQ(L::Run().mMovePlatformCount, 1);
 }
 
 TEST_F(PlatformTest, RandomItemsRespectLevelThresholdsAndNeverGiveTableOnlyItems) {
@@ -158,8 +158,8 @@ TEST_F(PlatformTest, RandomItemsRespectLevelThresholdsAndNeverGiveTableOnlyItems
     for (const Case& c : cases) {
         leveltest::ResetStatics();
         SetLevel(c.level);
-        L::mSteps = c.steps;
-        L::mNextResizeItemStep = -1;
+        L::Run().mSteps = c.steps;
+        L::Run().mNextResizeItemStep = -1;
         std::set<ItemType> seen;
         for (int i = 0; i < 600; ++i) {
             p->HideItems();
@@ -176,16 +176,16 @@ TEST_F(PlatformTest, RandomItemsRespectLevelThresholdsAndNeverGiveTableOnlyItems
 TEST_F(PlatformTest, RandomItemHonoursTheResizeScheduleOnMainPlatformsOnly) {
     Platform* p = MakePlatform();
     Platform::Index = 12;
-    L::mNextResizeItemStep = 12;
+    L::Run().mNextResizeItemStep = 12;
     p->SpawnRandomItem(true);  // a child never takes the scheduled resize
     EXPECT_NE(p->Type(), ItemType::Resize);
     p->HideItems();
     p->SpawnRandomItem(false);
     EXPECT_EQ(p->Type(), ItemType::Resize);
-    EXPECT_EQ(L::mResizeCount, 1);
+    EXPECT_EQ(L::Run().mResizeCount, 1);
     EXPECT_EQ(p->mIndex, 12);
-    EXPECT_GE(L::mNextResizeItemStep, 13 + 15) << "scheduled from the raised index";
-    EXPECT_LE(L::mNextResizeItemStep, 13 + 24);
+    EXPECT_GE(L::Run().mNextResizeItemStep, 13 + 15) << "scheduled from the raised index";
+    EXPECT_LE(L::Run().mNextResizeItemStep, 13 + 24);
 }
 
 // ------------------------------------------------------------------ showing items
@@ -320,7 +320,7 @@ TEST_F(PlatformTest, MovingPlatformsHeadForTheOtherSideAndLoop) {
 }
 
 TEST_F(PlatformTest, TravelGrowsWithStepsUpToThree) {
-    L::mSteps = 200;
+    L::Run().mSteps = 200;
     Platform* p = MakePlatform();
     p->node().SetPosition({-2.0f, 0.0f, 50.0f});
     p->mIsMoveing = true;
@@ -499,7 +499,8 @@ TEST_F(PlatformTest, OffsetSkinsAndBadRows) {
 
 TEST_F(PlatformTest, AnUnknownStoredSkinWearsTheDefaultWithOneWarning) {
     MakeSkinPool();
-    for (const int stored : {150, -7}) {
+    // Platform ids the catalog does not hold; ids of no platform at all read as 201 already.
+    for (const int stored : {250, 298}) {
         SCOPED_TRACE(stored);
         eng::Log::ClearRecent();
         const Platform* platforms[] = {MakePlatform(), MakePlatform(), MakePlatform()};

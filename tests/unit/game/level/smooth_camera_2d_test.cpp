@@ -72,10 +72,10 @@ TEST_F(SmoothCameraTest, EndApproachHoldsAutoJumpOff) {
     follow->target = ball;
     lane->cameraMode = CameraMode::End;
     lane->jumpMode = JumpMode::AutoJump;
-    L::mAutoJumpSteps = 6;
+    L::Run().mAutoJumpSteps = 6;
     ball->SetPosition({0.0f, 1.0f, 40.0f});
     Frames(1);
-    EXPECT_EQ(L::mAutoJumpSteps, 0);
+    EXPECT_EQ(L::Run().mAutoJumpSteps, 0);
     EXPECT_NEAR(cam->position().z, 40.0f - 8.63f, 1e-4f) << "a fixed offset, no chase";
     EXPECT_FLOAT_EQ(cam->position().y, 5.0f);
 }

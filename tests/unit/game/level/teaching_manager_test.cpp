@@ -28,7 +28,7 @@ protected:
         std::vector<Row> rows;
         for (int k = 1; k <= n; ++k) {
             platform->HideItems();
-            tm.SpawnPlatform(k, level, L::zDistance, platform);
+            tm.SpawnPlatform(k, level, L::Run().zDistance, platform);
             rows.push_back({platform->node().position(), platform->mPlaneGO->localScale(),
                             platform->Type(), platform->mIsMoveing, platform->mIndex});
         }
@@ -81,7 +81,7 @@ TEST_F(TeachingManagerTest, ScriptedItemsOfRows20And23) {
         const Row& r20 = rows[19];
         EXPECT_EQ(r20.pad, glm::vec3(1.0f)) << "level 4's resize pad is unit size";
         EXPECT_EQ(r20.type, ItemType::Resize);
-        EXPECT_GE(L::mNextResizeItemStep - r20.index, 15);
+        EXPECT_GE(L::Run().mNextResizeItemStep - r20.index, 15);
     }
     for (int level = 5; level <= 10; ++level) {
         leveltest::ResetStatics();
@@ -104,7 +104,7 @@ TEST_F(TeachingManagerTest, ScriptedItemsOfRows20And23) {
 
 TEST_F(TeachingManagerTest, LaterRowsAreMovingOrCarryARandomItem) {
     // On level 10 with many steps the chances are high, so both kinds show up.
-    L::mSteps = 200;
+    L::Run().mSteps = 200;
     const auto rows = LayOut(10);
     int moving = 0, items = 0;
     for (std::size_t k = 21; k < rows.size(); ++k) {
@@ -118,7 +118,7 @@ TEST_F(TeachingManagerTest, LaterRowsAreMovingOrCarryARandomItem) {
     }
     EXPECT_GT(moving, 0);
     EXPECT_GT(items, 0);
-    EXPECT_EQ(L::mMovePlatformCount, moving);
+    EXPECT_EQ(L::Run().mMovePlatformCount, moving);
 }
 
 TEST_F(TeachingManagerTest, TutorialXRule) {
@@ -138,7 +138,7 @@ TEST_F(TeachingManagerTest, TutorialXRule) {
     EXPECT_EQ(tm.mLastPlatformX, 0.0f) << "only the free rule remembers its x";
 
     // Row 31 on: the difficulty range, never further out than the previous row on its side.
-    L::mSteps = 30;  // range [-2.5, 2.5]
+    L::Run().mSteps = 30;  // range [-2.5, 2.5]
     tm.mLastPlatformX = -1.5f;
     for (int i = 0; i < 200; ++i) {
         tm.mLastPlatformX = -1.5f;
