@@ -96,6 +96,15 @@ Node* BuildInstance(const Json& obj, Node* parent, TemplateContext& ctx, int dep
     inner.SetRoot(node);
     inner.ResolveAll();
     ApplyNodeKeys(*node, obj, ctx.what());
+    // Children written beside the instance join its root as nodes of the outer template (their
+    // references resolve there): a button from a shared template can carry one screen's badge.
+    if (auto it = obj.find("children"); it != obj.end()) {
+        if (!it->is_array()) {
+            Log::Warning(Cat(ctx.what(), ": \"children\" of ", node->name(), " must be an array"));
+        } else {
+            for (const auto& child : *it) Build(child, node, ctx, depth, nullptr);
+        }
+    }
     active = JsonBool(obj, "active", active);
     if (wantActive)
         *wantActive = active;

@@ -86,6 +86,8 @@ const std::vector<Fixed>& FixedPictures() {
          [](eng::FontLibrary&) { return DrawButton(); },
          {40, 48, 40, 40}},
         {"Texture2D/UI/Dot", {64, 64}, [](eng::FontLibrary&) { return DrawDot(); }},
+        {"Texture2D/UI/Disc", {512, 512}, [](eng::FontLibrary&) { return DrawDisc(); }},
+        {"Texture2D/UI/VideoBadge", {128, 128}, [](eng::FontLibrary&) { return DrawVideoBadge(); }},
         {"Texture2D/UI/Particle", {64, 64}, [](eng::FontLibrary&) { return DrawParticle(); }},
     };
     return table;

@@ -50,6 +50,8 @@ std::shared_ptr<eng::Texture> DrawGiftBoxLid(bool green = false);
 std::shared_ptr<eng::Texture> DrawSkyBackdrop();
 std::shared_ptr<eng::Texture> DrawPanel();
 std::shared_ptr<eng::Texture> DrawButton();
+std::shared_ptr<eng::Texture> DrawVideoBadge();
+std::shared_ptr<eng::Texture> DrawDisc();
 std::shared_ptr<eng::Texture> DrawDot();
 std::shared_ptr<eng::Texture> DrawParticle();
 // "3", "2", "1" or "GO".

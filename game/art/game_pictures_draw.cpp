@@ -207,6 +207,28 @@ std::shared_ptr<eng::Texture> DrawButton() {
     return p.ToTexture();
 }
 
+std::shared_ptr<eng::Texture> DrawVideoBadge() {
+    PicturePainter p(128, 128);
+    // The usual "plays a video" sign, worn on the corner of a button whose reward needs one.
+    const Shape disc = Shape::Circle({64, 62}, 50);
+    DrawToy(p, {.body = disc,
+                .top = Rgb(0xFF7A6B),
+                .bottom = Rgb(0xE0413A),
+                .outline = kWhite,
+                .outlineWidth = 9,
+                .shadowDrop = 5});
+    DrawSheen(p, disc, 0.35f);
+    p.Draw(Shape::Polygon({{50, 38}, {50, 86}, {90, 62}}).Grown(3), Paint::Solid(kWhite), 1.5f);
+    return p.ToTexture();
+}
+
+std::shared_ptr<eng::Texture> DrawDisc() {
+    // The large round shapes (the reward dial): a dot magnified eight times shows its stair steps.
+    PicturePainter p(512, 512);
+    p.Draw(Shape::Circle({256, 256}, 254), Paint::Solid(kWhite), 1.5f);
+    return p.ToTexture();
+}
+
 std::shared_ptr<eng::Texture> DrawDot() {
     PicturePainter p(64, 64);
     p.Draw(Shape::Circle({32, 32}, 30), Paint::Solid(kWhite));

@@ -25,6 +25,7 @@
 #include "game/data/util.h"
 #include "game/gameplay/ui_main.h"
 #include "game/host/skarro_ad_manager.h"
+#include "game/i18n/language_manager.h"
 #include "game/level/game_helper.h"
 #include "game/level/level_form.h"
 #include "game/level/platform.h"
@@ -402,20 +403,19 @@ void GameManager::StartTheGame() {
 
 void GameManager::SetGauge(float fill, const std::string& caption) {
     if (eng::Image* rate = mAutoJumpRate.get()) rate->SetFillAmount(fill);
-    if (eng::Text* text = mAutoJumpText.get()) text->text = caption;
+    if (eng::Text* text = mAutoJumpText.get()) {
+        text->text = caption;
+        LanguageManager::LocalizeDigits(LanguageManager::Current(), text->text);
+    }
 }
 
 std::string GameManager::ComboCaption() const {
     return std::to_string(mCombos) + "/" + std::to_string(GameHelper::ComboMax);
 }
 
-void GameManager::SetPointText() {
-    if (eng::Text* t = pointText.get()) t->text = std::to_string(point);
-}
+void GameManager::SetPointText() { LanguageManager::SetNumber(pointText.get(), point); }
 
-void GameManager::RefreshDiamondText() {
-    if (eng::Text* t = diamondText.get()) t->text = std::to_string(diamond);
-}
+void GameManager::RefreshDiamondText() { LanguageManager::SetNumber(diamondText.get(), diamond); }
 
 void GameManager::SetActive(const eng::NodeRef& node, bool active) {
     if (eng::Node* n = node.get()) n->SetActive(active);

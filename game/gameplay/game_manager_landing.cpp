@@ -23,6 +23,7 @@
 #include "game/core/x_singleton.h"
 #include "game/data/util.h"
 #include "game/gameplay/game_manager.h"
+#include "game/i18n/language_manager.h"
 #include "game/level/game_helper.h"
 #include "game/level/item_type.h"
 #include "game/level/obj_effect_manager.h"
@@ -48,12 +49,14 @@ void WriteBonusText(eng::Node& node, const std::string& markup, const std::strin
                     bool praise) {
     if (auto* text = node.GetComponent<eng::Text>()) {
         text->text = markup;
+        LanguageManager::LocalizeDigits(LanguageManager::Current(), text->text);
         if (!praise) text->color = kWhite;
         if (auto* outline = node.GetComponent<eng::Outline>())
             outline->effectColor = praise ? kPraiseOutline : kBlack;
     }
     if (auto* mesh = node.GetComponent<eng::TextMesh>()) {
         mesh->text = plain;
+        LanguageManager::LocalizeDigits(LanguageManager::Current(), mesh->text);
         mesh->color = praise ? kPraiseColor : kWhite;
         mesh->outlineColor = praise ? kPraiseOutline : kBlack;
     }
@@ -345,7 +348,7 @@ void GameManager::Fly1Diamond() {
     RefreshDiamondText();
     AudioCenter::playSound(AudioCenter::SoundDiamond);
     const int v = Util::SaturatingAdd(Util::GetDiamond(), 1);
-    if (eng::Text* t = diamondText.get()) t->text = std::to_string(v);
+    LanguageManager::SetNumber(diamondText.get(), v);
     Util::SetDiamond(v);
 }
 

@@ -4,6 +4,7 @@
 #include "game/i18n/language_img_manager.h"
 #include "game/i18n/language_item.h"
 #include "game/i18n/language_manager.h"
+#include "game/i18n/rtl_mirror.h"
 #include "game/i18n/ui_language_panel.h"
 #include "game/ui/ui_registration.h"
 
@@ -21,6 +22,7 @@ void RegisterI18nTypes() {
     r.Register<LanguageItem>("LanguageItem")
         .Field("CurType", &LanguageItem::CurType)
         .Field("ImgSelectedPoint", &LanguageItem::ImgSelectedPoint);
+    r.Register<RtlMirror>("RtlMirror");
     r.Register<UILanguagePanel>("UILanguagePanel")
         .Inherit("UIBase")
         .Field("TxtTitle", &UILanguagePanel::TxtTitle);

@@ -1,5 +1,7 @@
 #include "game/i18n/language_manager.h"
 
+#include <charconv>
+
 #include "engine/core/check.h"
 #include "engine/core/log.h"
 #include "engine/core/services.h"
@@ -133,7 +135,9 @@ const std::string& LanguageManager::GetTextLanguage(LanguageType type, std::stri
 
 std::string LanguageManager::GetTextLanguage(eng::Text* text, std::string_view msg) const {
     SetFont(text);
-    return Shape(CurLanguageType, GetTextLanguage(CurLanguageType, msg));
+    std::string shown = Shape(CurLanguageType, GetTextLanguage(CurLanguageType, msg));
+    LocalizeDigits(CurLanguageType, shown);
+    return shown;
 }
 
 void LanguageManager::SetTextMsg(eng::Text* text, std::string_view msg,
@@ -152,6 +156,7 @@ void LanguageManager::SetTextMsg(eng::Text* text, std::string_view msg,
     else
         text->text.assign(found);
     FillIn(text->text, format);
+    LocalizeDigits(CurLanguageType, text->text);
 }
 
 void LanguageManager::SetTextMsg(eng::Text* text, std::string_view msg, int value) const {
@@ -189,6 +194,48 @@ const std::string& LanguageManager::FontFor(LanguageType type) const {
 
 void LanguageManager::SetFont(eng::Text* text) const {
     if (text) text->font = FontFor(CurLanguageType);
+}
+
+void LanguageManager::LocalizeDigits(LanguageType type, std::string& text) {
+    if (!UsesArabicIndicDigits(type)) return;
+    std::size_t count = 0;
+    for (char c : text) count += (c >= '0' && c <= '9') ? 1 : 0;
+    if (count == 0) return;
+    // Each digit grows from one byte to two (U+0660..U+0669 is D9 A0..D9 A9): filled from the end.
+    std::size_t from = text.size();
+    text.resize(text.size() + count);
+    std::size_t to = text.size();
+    while (from > 0) {
+        const char c = text[--from];
+        if (c >= '0' && c <= '9') {
+            text[--to] = static_cast<char>(0xA0 + (c - '0'));
+            text[--to] = static_cast<char>(0xD9);
+        } else {
+            text[--to] = c;
+        }
+    }
+}
+
+void LanguageManager::SetNumber(eng::Text* text, long long value) {
+    if (!text) return;
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+    text->text.assign(digits, ec == std::errc() ? end : digits);
+    LocalizeDigits(Current(), text->text);
+}
+
+std::string LanguageManager::Number(long long value) {
+    std::string out = std::to_string(value);
+    LocalizeDigits(Current(), out);
+    return out;
+}
+
+LanguageType LanguageManager::Current() {
+    return Instance ? Instance->CurLanguageType : LanguageType::English;
+}
+
+bool LanguageManager::CurrentIsRightToLeft() {
+    return Instance && IsRightToLeft(Instance->CurLanguageType);
 }
 
 std::string LanguageManager::Shape(LanguageType type, std::string_view text) {

@@ -80,6 +80,22 @@ public:
     static std::string FillPlaceholder(std::string text, std::string_view format);
     // The shaped text for msg in the current language; "" (logged once) with no manager.
     static std::string Tr(std::string_view msg);
+    // Numbers are written in one set of digits per language: Arabic in its own (٠١٢…), the
+    // others in Latin ones. Texts put in through the manager follow it; these are for numbers
+    // put into a text directly.
+    static bool UsesArabicIndicDigits(LanguageType type) { return type == LanguageType::Arabic; }
+    // Rewrites the ASCII digits of `text`, in place, as `type` writes them.
+    static void LocalizeDigits(LanguageType type, std::string& text);
+    // `value` written into `text` in the current language's digits (Latin with no manager),
+    // reusing the text's buffer. Null: nothing.
+    static void SetNumber(eng::Text* text, long long value);
+    // `value` in the current language's digits.
+    static std::string Number(long long value);
+    // The current language; English with no manager.
+    static LanguageType Current();
+
+    // Whether the current language reads right to left; false with no manager.
+    static bool CurrentIsRightToLeft();
     // The language stored in the preferences; English (logged) when nothing valid is stored.
     static LanguageType StoredLanguage();
 

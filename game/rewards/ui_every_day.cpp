@@ -8,6 +8,7 @@
 #include "engine/core/services.h"
 #include "engine/prefs/pref_store.h"
 #include "game/data/pref_keys.h"
+#include "game/i18n/language_manager.h"
 #include "game/rewards/reward_payout.h"
 
 namespace {
@@ -58,7 +59,7 @@ void UIEveryDay::OnAwake() {
         Level = 1;
         StoreLevel(0);
     }
-    if (StarNum) StarNum->text = "×" + std::to_string(GetCanbeGetDayStarNum(Level));
+    if (StarNum) StarNum->text = "×" + LanguageManager::Number(GetCanbeGetDayStarNum(Level));
 }
 
 void UIEveryDay::LanguageChangeShow() {

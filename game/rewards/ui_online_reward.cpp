@@ -5,6 +5,7 @@
 #include "game/data/online_time_manager.h"
 #include "game/data/player_local_data.h"
 #include "game/host/skarro_ad_manager.h"
+#include "game/i18n/language_manager.h"
 #include "game/rewards/reward_payout.h"
 
 void UIOnlineReward::OnAwake() {
@@ -20,9 +21,9 @@ void UIOnlineReward::OnAppear() {
     const OnlineTimeLocalInfo& data = PlayerLocalData::Instance().OnlineTimeData;
     if (!TxtCoinCount) return;
     if (data.RewardState_6 == 0) {
-        TxtCoinCount->text = "×10";
+        TxtCoinCount->text = "×" + LanguageManager::Number(10);
     } else if (data.RewardState_10 == 0) {
-        TxtCoinCount->text = "×30";
+        TxtCoinCount->text = "×" + LanguageManager::Number(30);
     }
 }
 

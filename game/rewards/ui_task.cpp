@@ -12,6 +12,7 @@
 #include "game/data/role_form.h"
 #include "game/data/unlock_rule.h"
 #include "game/data/util.h"
+#include "game/i18n/language_manager.h"
 #include "game/rewards/ui_gift_box.h"
 #include "game/ui/ui_manager.h"
 
@@ -57,7 +58,9 @@ void UITask::RefreshUI(const void*) {
     if (active) {
         if (!mCurrTaskInfo) return;  // hidden: beyond the catalog
         const int parm = mCurrTaskInfo->parm;
-        if (mTextDesc) mTextDesc->text = std::to_string(mCurrProgress) + "/" + std::to_string(parm);
+        if (mTextDesc)
+            mTextDesc->text =
+                LanguageManager::Number(mCurrProgress) + "/" + LanguageManager::Number(parm);
         if (!bar) return;
         const auto* rect = bar->GetComponent<eng::RectTransform>();
         const float width = rect ? rect->size().x : 0.0f;
@@ -83,5 +86,5 @@ void UITask::RefreshUI(const void*) {
         icon->SetActive(false);
     }
     // The end markers' rows measure what the tracks' last tasks did, so the figure goes on.
-    if (mTextDesc) mTextDesc->text = std::to_string(mCurrProgress);
+    LanguageManager::SetNumber(mTextDesc.get(), mCurrProgress);
 }

@@ -11,6 +11,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/audio/audio_center.h"
 #include "game/i18n/language_img_manager.h"
+#include "game/i18n/language_manager.h"
 #include "game/screens/ui_start.h"
 #include "game/ui/ui_manager.h"
 
@@ -61,7 +62,7 @@ void UINewRecord::OnAwake() {
 void UINewRecord::Init(const UIParams* params) {
     if (!params) eng::Log::Error("UINewRecord::Init: no score given; showing 0");
     const int score = params ? params->Get<int>(0) : 0;
-    if (eng::Text* text = mTextScore.get()) text->text = std::to_string(score);
+    LanguageManager::SetNumber(mTextScore.get(), score);
 
     eng::Random* random = eng::svc().random;
     mRandomType = random ? random->Range(0, 2) : 1;

@@ -10,12 +10,14 @@
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/text.h"
 #include "game/core/event_manager.h"
 #include "game/core/x_singleton.h"
 #include "game/data/util.h"
 #include "game/gameplay/game_manager.h"
 #include "game/host/ad_result.h"
 #include "game/host/skarro_ad_manager.h"
+#include "game/i18n/language_manager.h"
 #include "game/level/game_helper.h"
 
 namespace {
@@ -64,6 +66,12 @@ void UIPassedReward::OnAwake() {
     mPointLevel3 = ZAngle(TransPointLevel_3.get());
     Handler("OnBtnVideo", [this] { OnBtnVideo(); });
     Handler("OnBtnThanks", [this] { OnBtnThanks(); });
+    mPointLabels.clear();
+    for (const eng::NodeRef& point : ObjPoints) {
+        const eng::Node* n = point.get();
+        const eng::Text* label = n ? n->GetComponent<eng::Text>() : nullptr;
+        mPointLabels.push_back(label ? label->text : std::string());
+    }
 }
 
 void UIPassedReward::OnAppear() {
@@ -116,6 +124,14 @@ void UIPassedReward::LanguageChangeShow() {
     SetLocalized(TxtTitle.get(), "GET BOUNS REWARD");
     SetLocalized(TxtHit.get(), "HIT");
     SetLocalized(TxtBtnNo.get(), "NO THANKS");
+    // The dial's values are numbers too: written in the language's digits.
+    for (std::size_t i = 0; i < ObjPoints.size() && i < mPointLabels.size(); ++i) {
+        eng::Node* n = ObjPoints[i].get();
+        eng::Text* label = n ? n->GetComponent<eng::Text>() : nullptr;
+        if (!label) continue;
+        label->text = mPointLabels[i];
+        LanguageManager::LocalizeDigits(LanguageManager::Current(), label->text);
+    }
 }
 
 void UIPassedReward::StopSwing() {

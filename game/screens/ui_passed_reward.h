@@ -10,6 +10,7 @@
 // swing. OnDisAppear — stops the swing and listening.
 #include <cstdint>
 #include <glm/vec3.hpp>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -63,7 +64,8 @@ public:
     // Set once a payout starts: from then on the buttons, ad events and give-up are ignored,
     // so the choice the player made pays what it says.
     bool mPaying = false;
-    eng::RoutineHandle mGiveUp;  // the pending give-up after "HIT" found no video
+    eng::RoutineHandle mGiveUp;             // the pending give-up after "HIT" found no video
+    std::vector<std::string> mPointLabels;  // the dial's values as the template writes them
 
     void OnAwake() override;
     void OnAppear() override;

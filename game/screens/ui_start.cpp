@@ -22,6 +22,7 @@
 #include "game/host/channel_event_data.h"
 #include "game/host/skarro_ad_manager.h"
 #include "game/host/ssp_manager.h"
+#include "game/i18n/language_manager.h"
 #include "game/i18n/screen_text.h"
 #include "game/i18n/ui_language_panel.h"
 #include "game/level/game_helper.h"
@@ -217,7 +218,10 @@ void UIStart::StopOnlinePulse() {
 
 void UIStart::RefreshOnlineTimeCallback(const EventParams*) {
     const OnlineTimeLocalInfo& data = PlayerLocalData::Instance().OnlineTimeData;
-    if (TxtOnlineTime) TxtOnlineTime->text = Util::GetTimeStr(data.OnlineTime);
+    if (TxtOnlineTime) {
+        TxtOnlineTime->text = Util::GetTimeStr(data.OnlineTime);
+        LanguageManager::LocalizeDigits(LanguageManager::Current(), TxtOnlineTime->text);
+    }
     if (data.RewardState_6 != 0 && data.RewardState_10 != 0) {
         SetShown(ObjOnlineLock, true);
         SetShown(ObjOnlineOpen, false);
@@ -365,6 +369,9 @@ void UIStart::LanguageChangeShow() {
     SetOptional(TxtTotalScore, "TOTAL  SCORE");
     SetOptional(TxtShop, "Shop");
     SetOptional(TxtShopPlatform, "Shop");
+    // Numbers follow the language's digits too.
+    if (GameManager* game = GameManager::instance) game->RefreshDiamondText();
+    RefreshShopNewState();
 }
 
 void UIStart::RefreshBestScore() {
@@ -517,14 +524,14 @@ void UIStart::RefreshShopNewState() {
     if (upgrades->sold_out()) {
         if (eng::Button* button = ButtonUpgrade.get()) button->node().SetActive(false);
     } else if (eng::Text* price = TextPrice.get()) {
-        price->text = std::to_string(upgrades->price());
+        LanguageManager::SetNumber(price, upgrades->price());
     }
 }
 
 void UIStart::RefreshUpgradeBtn() {
     UpgradeManager* upgrades = UpgradeManager::instance;
     if (!upgrades) return;
-    if (eng::Text* price = TextPrice.get()) price->text = std::to_string(upgrades->price());
+    LanguageManager::SetNumber(TextPrice.get(), upgrades->price());
     const bool affordable = upgrades->CanUpgrade();
     if (ObjUpdate) ObjUpdate->SetActive(affordable);
     eng::Node* icon = TransUpgrade.get();

@@ -12,8 +12,8 @@ public:
     glm::vec2 cellSize{104.0f, 104.0f};
     glm::vec2 spacing{8.0f, 8.0f};
 
-    // Local position (in this node) of the centre of cell `index`, counted left to right, then
-    // top to bottom. The top row touches the top edge of the node's rect (its pivot centred).
-    // columns below 1 count as 1.
-    glm::vec2 CellPosition(int index) const;
+    // Local position (in this node) of the centre of cell `index`, counted in reading order:
+    // left to right (right to left when `rightToLeft`), then top to bottom. The top row touches
+    // the top edge of the node's rect (its pivot centred). columns below 1 count as 1.
+    glm::vec2 CellPosition(int index, bool rightToLeft = false) const;
 };

@@ -12,6 +12,7 @@
 #include "game/data/platform_form.h"
 #include "game/data/util.h"
 #include "game/gameplay/game_manager.h"
+#include "game/i18n/language_manager.h"
 #include "game/i18n/screen_text.h"
 #include "game/shop/box_type.h"
 #include "game/shop/ui_money_detail.h"
@@ -127,7 +128,7 @@ void UIItemDetail::OnAppear() {
             Show(BtnPurchase, false);
             Show(mButtonBuy, true);
             Show(ObjProgress.get(), false);
-            if (eng::Text* price = mTextParm.get()) price->text = std::to_string(row->parm);
+            if (eng::Text* price = mTextParm.get()) LanguageManager::SetNumber(price, row->parm);
             break;
         default:
             Show(mTextDetail, true);
@@ -139,7 +140,8 @@ void UIItemDetail::OnAppear() {
     }
     const Progress progress = ProgressOf(mType, *row);
     if (eng::Text* rate = mTextRate.get())
-        rate->text = std::to_string(progress.current) + "/" + std::to_string(progress.target);
+        rate->text = LanguageManager::Number(progress.current) + "/" +
+                     LanguageManager::Number(progress.target);
     if (eng::Node* bar = TransProgressBar.get()) {
         glm::vec3 p = bar->localPosition();
         p.x = FillX(progress);

@@ -13,6 +13,7 @@
 #include "game/core/x_singleton.h"
 #include "game/data/platform_form.h"
 #include "game/data/role_form.h"
+#include "game/i18n/language_manager.h"
 #include "game/shop/shop_grid.h"
 #include "game/ui/ui_manager.h"
 
@@ -113,7 +114,7 @@ bool UIShopScreen::IsFilling() const {
 
 void UIShopScreen::ShowRate(int unlocked, int count) {
     if (eng::Text* rate = mTextRate.get())
-        rate->text = std::to_string(unlocked) + "/" + std::to_string(count);
+        rate->text = LanguageManager::Number(unlocked) + "/" + LanguageManager::Number(count);
     if (eng::Node* bar = TransProgressBar.get()) {
         glm::vec3 p = bar->localPosition();
         p.x = FillX(unlocked, count);
@@ -156,6 +157,7 @@ eng::Routine UIShopScreen::ShowItem() {
         co_return;
     }
     const ShopGrid* grid = content->GetComponent<ShopGrid>();
+    const bool rightToLeft = LanguageManager::CurrentIsRightToLeft();
     const int marker = UIShopItem::MarkerId(mKind);
     std::size_t index = 0;
     for (const ItemRow& row : rows) {
@@ -170,7 +172,7 @@ eng::Routine UIShopScreen::ShowItem() {
         }
         UIShopItem* entry = mItemList[index].get();
         if (grid) {
-            const glm::vec2 at = grid->CellPosition(static_cast<int>(index));
+            const glm::vec2 at = grid->CellPosition(static_cast<int>(index), rightToLeft);
             entry->node().SetLocalPosition({at.x, at.y, 0.0f});
         }
         entry->Init(row.get());

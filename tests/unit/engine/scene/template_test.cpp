@@ -161,6 +161,30 @@ TEST_F(TemplateTest, NestedTemplateGetsOverridesAndOwnReferences) {
     EXPECT_EQ(right->GetComponent<Probe>()->mTarget.get(), right->Find("Glow"));
 }
 
+TEST_F(TemplateTest, ChildrenBesideAnInstanceJoinItAsTheOuterTemplatesNodes) {
+    Write("Prefab/Button", R"({ "name": "Button", "children": [{ "name": "Text" }] })");
+    Write("Prefab/Screen", R"({ "name": "Screen",
+        "components": [{ "type": "Probe", "mTarget": { "ref": "Play/Badge" } }],
+        "children": [
+          { "template": "Prefab/Button", "name": "Play", "children": [
+              { "name": "Badge", "position": [-2, 1, 0], "active": false }] },
+          { "template": "Prefab/Button", "name": "Plain" } ] })");
+    Node* screen = Templates::Instantiate("Prefab/Screen");
+    ASSERT_NE(screen, nullptr);
+    Node* badge = screen->Find("Play/Badge");
+    ASSERT_NE(badge, nullptr);
+    EXPECT_NE(screen->Find("Play/Text"), nullptr) << "the template's own children stay";
+    EXPECT_EQ(badge->localPosition(), glm::vec3(-2, 1, 0));
+    EXPECT_FALSE(badge->activeSelf());
+    EXPECT_EQ(screen->GetComponent<Probe>()->mTarget.get(), badge);
+    EXPECT_EQ(screen->Find("Plain/Badge"), nullptr) << "other instances are untouched";
+
+    Write("Prefab/Odd", R"({ "name": "Odd", "children": [
+        { "template": "Prefab/Button", "children": { "name": "NotAList" } }] })");
+    ASSERT_NE(Templates::Instantiate("Prefab/Odd"), nullptr);
+    EXPECT_TRUE(Log::Contains("must be an array", LogLevel::Warning));
+}
+
 // Each case is logged and falls back: the bad part is skipped, the rest still builds.
 TEST_F(TemplateTest, BadInputLogsAndFallsBack) {
     skytest::ExpectError expected0("Prefab/Bad: not valid JSON");

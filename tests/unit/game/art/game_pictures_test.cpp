@@ -192,10 +192,11 @@ TEST_F(GamePicturesTest, NamesListEveryFixedPictureAndOneIconPerModel) {
                       names.end());
         }
     EXPECT_GE(models, 26);
-    for (const char* fixed : {"Texture2D/UIMain/CountdownGo", "Texture2D/Effect/box_di_green",
-                              "Texture2D/Effect/boxgai"})
+    for (const char* fixed :
+         {"Texture2D/UIMain/CountdownGo", "Texture2D/UI/Disc", "Texture2D/UI/VideoBadge",
+          "Texture2D/Effect/box_di_green", "Texture2D/Effect/boxgai"})
         EXPECT_NE(std::find(names.begin(), names.end(), fixed), names.end()) << fixed;
-    EXPECT_EQ(names.size(), 17u + models);
+    EXPECT_EQ(names.size(), 19u + models);
 }
 
 // Every model file builds with something to draw, and its icon shows it.

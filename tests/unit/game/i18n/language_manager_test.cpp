@@ -148,8 +148,9 @@ TEST_F(LanguageManagerTest, SetTextMsgFillsTheValueAfterShaping) {
     m->SetTextMsg(&text, "best score:", 305);
     const std::string shaped =
         eng::ArabicShaper::ShapeArabic(std::string_view(Authored(L::Arabic, "best score:")));
-    EXPECT_EQ(text.text, LanguageManager::FillPlaceholder(shaped, "305"));
-    EXPECT_NE(text.text.find("305"), std::string::npos) << "digits kept in their order";
+    EXPECT_EQ(text.text, LanguageManager::FillPlaceholder(shaped, "٣٠٥"));
+    EXPECT_NE(text.text.find("٣٠٥"), std::string::npos)
+        << "digits kept in their order, in Arabic's own";
     EXPECT_EQ(text.font, m->ArFont);
 
     m->SetTextMsg(&text, "Start", 4);  // no placeholder
@@ -159,6 +160,34 @@ TEST_F(LanguageManagerTest, SetTextMsgFillsTheValueAfterShaping) {
     eng::Log::ClearRecent();
     m->SetTextMsg(nullptr, "LEVEL ", 1);
     EXPECT_TRUE(eng::Log::Contains("without a text element", eng::LogLevel::Error));
+}
+
+TEST_F(LanguageManagerTest, EveryNumberIsWrittenInTheLanguagesOwnDigits) {
+    LanguageManager* m = AddManager();
+    struct Case {
+        L language;
+        long long value;
+        const char* written;
+    };
+    const Case cases[] = {
+        {L::English, 1024, "1024"}, {L::French, -7, "-7"}, {L::Hindi, 90, "90"},
+        {L::Urdu, 250, "250"},      {L::Arabic, 0, "٠"},   {L::Arabic, 1234567890, "١٢٣٤٥٦٧٨٩٠"},
+        {L::Arabic, -45, "-٤٥"},
+    };
+    eng::Text text;
+    for (const Case& c : cases) {
+        m->ChangeLanguage(c.language);
+        EXPECT_EQ(LanguageManager::Number(c.value), c.written) << LanguageName(c.language);
+        LanguageManager::SetNumber(&text, c.value);
+        EXPECT_EQ(text.text, c.written) << LanguageName(c.language);
+    }
+    // Digits the table itself writes follow the language too, and marks around them stay.
+    std::string mixed = "3/10 × 2";
+    LanguageManager::LocalizeDigits(L::Arabic, mixed);
+    EXPECT_EQ(mixed, "٣/١٠ × ٢");
+    m->SetTextMsg(&text, "Day 7", "");
+    EXPECT_EQ(text.text.find_first_of("0123456789"), std::string::npos) << text.text;
+    LanguageManager::SetNumber(nullptr, 5);  // nothing to write into: nothing happens
 }
 
 TEST_F(LanguageManagerTest, ChangingLanguageTellsTheScreensThenStoresIt) {

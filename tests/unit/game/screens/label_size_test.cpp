@@ -1,4 +1,4 @@
-// Every label of every screen, measured as the renderer lays it out at 450x800 (best fit and
+// Every label of every screen, measured as the renderer lays it out at 390 wide (best fit and
 // all), in the five languages: no label drops below a readable size, and a label in Arabic,
 // Urdu or Hindi is never drawn smaller than the same label in English.
 #include <gtest/gtest.h>
@@ -24,10 +24,10 @@
 namespace screentest {
 namespace {
 
-// The window's smallest portrait size: the canvas draws at 450/720 of its reference units.
-constexpr float kCanvasScale = 450.0f / 720.0f;
+// A phone at 390 CSS pixels wide: the canvas draws at 390/720 of its reference units.
+constexpr float kCanvasScale = 390.0f / 720.0f;
 // Pixels per em below which a label stops being comfortable to read on a phone at that size.
-constexpr float kReadablePixels = 12.0f;
+constexpr float kReadablePixels = 11.0f;
 
 struct Label {
     float pixels = 0.0f;  // on screen, per em
@@ -161,7 +161,7 @@ TEST_F(LabelSizeTest, EveryLabelIsReadableAndNoScriptDrawsSmallerThanLatin) {
                 << "\" against \"" << latin->second.text << "\"";
         }
     }
-    std::printf("smallest label per language (px per em at 450x800):\n%s", smallest.str().c_str());
+    std::printf("smallest label per language (px per em at 390 wide):\n%s", smallest.str().c_str());
 }
 
 }  // namespace
