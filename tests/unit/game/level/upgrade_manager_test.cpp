@@ -6,6 +6,7 @@
 #include "game/level/decor_element_order.h"
 #include "game/level/smooth_camera_2d.h"
 #include "level_fixture.h"
+#include "support/test_guard.h"
 
 namespace {
 
@@ -47,10 +48,14 @@ TEST_F(UpgradeManagerTest, LevelIsCappedAtThePiecesAndPricesRiseByTen) {
     m->SetLevel(9);
     EXPECT_EQ(prefs().GetInt("UpgradeManager_level"), 3);
     EXPECT_EQ(m->m_level, 9);
-    // A broken stored value never indexes before the first piece.
-    prefs().SetInt("UpgradeManager_level", -4);
-    EXPECT_EQ(m->level(), 0);
-    EXPECT_EQ(m->price(), 10);
+    // A broken stored value never indexes before the first piece; the store says it read the
+    // key's default instead.
+    {
+        skytest::ExpectError expected("\"UpgradeManager_level\" holds \"-4\"");
+        prefs().SetInt("UpgradeManager_level", -4);
+        EXPECT_EQ(m->level(), 0);
+        EXPECT_EQ(m->price(), 10);
+    }
 
     m->price_first = 5;
     m->price_update = 4;
