@@ -160,7 +160,13 @@ void PageTapes::AfterFrame() {
 
 void PageTapes::Finish() {
     mDone = true;
-    const RunReport report = mWatch->Finish(false);
+    RunReport report = mWatch->Finish(false);
+    // A replay keeps nothing of its own: its line repeats what the recording said of its save,
+    // as the desktop's replay does.
+    if (mReplay) {
+        const auto saved = mReplay->end.find("saved");
+        if (saved != mReplay->end.end() && saved->is_boolean()) report.saved = saved->get<bool>();
+    }
     const std::string line = report.ToJson();
     if (mReplay) {
         const std::string expected = mReplay->end["hash"].get<std::string>();

@@ -200,7 +200,9 @@ test("a run played by touch with ?record gives a tape that replays natively and 
   await s.page.goto(s.base + "?replay=tapes-under-test/recorded.tape", { waitUntil: "load" });
   const result = await replayResult(s, frames(text));
   expect(!result.problem, "the page's replay: " + result.problem);
-  expect(JSON.stringify(result.line) === claimed, `replayed ${JSON.stringify(result.line)} for ${claimed}`);
+  // Compared as values: the page hands the line over parsed, so 27.0 comes back as 27.
+  expect(JSON.stringify(result.line) === JSON.stringify(JSON.parse(claimed)),
+         `replayed ${JSON.stringify(result.line)} for ${claimed}`);
 });
 
 async function main() {
