@@ -224,13 +224,13 @@ int RunTuneCommand(const std::vector<std::string>& args, const TuneOptions& opti
         if (std::find(t.sweep.levels.begin(), t.sweep.levels.end(), p.level) ==
             t.sweep.levels.end())
             t.sweep.levels.push_back(p.level);
-        const BotSpec bot = *ParseBotSpec(p.bot);
+        const BotChoice bot = *ParseBotChoice(p.bot);
         if (std::find(t.sweep.bots.begin(), t.sweep.bots.end(), bot) == t.sweep.bots.end())
             t.sweep.bots.push_back(bot);
     }
     std::sort(t.sweep.levels.begin(), t.sweep.levels.end());
     std::string bots, levels;
-    for (const BotSpec& b : t.sweep.bots) bots += (bots.empty() ? "" : ",") + BotSpecName(b);
+    for (const BotChoice& b : t.sweep.bots) bots += (bots.empty() ? "" : ",") + BotChoiceName(b);
     for (const int l : t.sweep.levels) levels += (levels.empty() ? "" : ",") + std::to_string(l);
     t.passOn.insert(t.passOn.end(), {"--levels", levels, "--bots", bots});
     std::error_code ec;

@@ -54,11 +54,11 @@ void GameBoot::ApplyStart(const StartOptions& start) {
     }
 }
 
-void GameBoot::OpenScreen(std::string_view spec) {
+void GameBoot::OpenScreen(std::string_view request) {
     eng::Scene& scene = *mApp.services().scene;
     eng::Node* n = scene.CreateNode("ScreenOpener");
     scene.DontDestroyOnLoad(n);
-    n->AddComponent<ScreenOpener>()->screen = std::string(spec);
+    n->AddComponent<ScreenOpener>()->screen = std::string(request);
 }
 
 bool GameBoot::DebugAction(std::string_view key) {

@@ -30,7 +30,7 @@ public:
     bool LoadGameScene();
     // Once the lobby shows: opens "NAME[:ID][:open]", or "start[:ACTION]" presses start and
     // holds the run at a moment (game/scene/screen_opener.h). After LoadGameScene.
-    void OpenScreen(std::string_view spec);
+    void OpenScreen(std::string_view request);
     // A test key of the window: "D" +100 diamonds, "P" pass the run, "F" fail it by a fall.
     // False for any other key, and for P and F outside a run.
     static bool DebugAction(std::string_view key);

@@ -124,7 +124,7 @@ bool Shop(PlaySession& session, const std::vector<PricedItem>& priced, std::vect
     return true;
 }
 
-bool PlayPlayer(const Options& o, const BotSpec& spec, int seed, const std::string& assetRoot,
+bool PlayPlayer(const Options& o, const BotChoice& choice, int seed, const std::string& assetRoot,
                 const std::vector<PricedItem>& catalog, std::vector<EconomyDay>& days,
                 std::string& error) {
     std::vector<PricedItem> priced;
@@ -138,8 +138,8 @@ bool PlayPlayer(const Options& o, const BotSpec& spec, int seed, const std::stri
     options.ads = o.sweep.ads;
     options.clock = eng::DateTime::ParseIso8601("2027-01-04T09:00:00");
     PlaySession session(options);
-    Bot bot(spec, options.seed * 2654435761u + 1u);
-    const std::string name = BotSpecName(spec);
+    Bot bot(choice, options.seed * 2654435761u + 1u);
+    const std::string name = BotChoiceName(choice);
     const double gap = 12.0 / 24.0 / std::max(1, o.sessions);  // days between sessions
     for (int day = 1; day <= o.days; ++day) {
         EconomyDay row{.bot = name, .seed = seed, .day = day};
@@ -184,7 +184,7 @@ std::optional<EconomyDay> ParseDay(std::string_view line) {
     for (std::string part; std::getline(in, part, ',');) f.push_back(part);
     EconomyDay d;
     if (f.size() == 8) f.emplace_back();  // getline leaves no field after a trailing comma
-    if (f.size() != 9 || !ParseBotSpec(f[0]) || !eng::ParseWhole(f[1], d.seed) ||
+    if (f.size() != 9 || !ParseBotChoice(f[0]) || !eng::ParseWhole(f[1], d.seed) ||
         !eng::ParseWhole(f[2], d.day) || !eng::ParseWhole(f[3], d.diamonds) ||
         !eng::ParseWhole(f[4], d.owned) || !eng::ParseWhole(f[5], d.level) ||
         !eng::ParseWhole(f[6], d.runs) || !eng::ParseWhole(f[7], d.passed))
@@ -278,7 +278,7 @@ int RunEconomyCommand(const std::vector<std::string>& args, const std::string& a
     o.sweep = BalanceSweep::Defaults();
     o.sweep.seeds = {1, 2, 3};
     o.sweep.bots = {
-        *ParseBotSpec("skill=0.3"), *ParseBotSpec("skill=0.7"), {.kind = BotKind::Perfect}};
+        *ParseBotChoice("skill=0.3"), *ParseBotChoice("skill=0.7"), {.kind = BotKind::Perfect}};
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if ((a == "--days" || a == "--sessions-per-day" || a == "--runs-per-session") &&
@@ -305,11 +305,11 @@ int RunEconomyCommand(const std::vector<std::string>& args, const std::string& a
     }
     const auto catalog = BalanceCatalog(assetRoot, false);
     struct Player {
-        BotSpec bot;
+        BotChoice bot;
         int seed;
     };
     std::vector<Player> players;
-    for (const BotSpec& b : o.sweep.bots)
+    for (const BotChoice& b : o.sweep.bots)
         for (int s : o.sweep.seeds) players.push_back({b, s});
     // A process per player, at most --jobs at once; each writes its days to its own file.
     auto part = [&](std::size_t i) { return o.sweep.out / (".economy-" + std::to_string(i)); };

@@ -61,14 +61,14 @@ std::string ReadText(const std::string& path, bool& ok) {
 
 struct Case {
     int level, seed;
-    BotSpec bot;
+    BotChoice bot;
 };
 
 // The cases this shard plays, in sweep order.
 std::vector<Case> Cases(const BalanceSweep& sweep) {
     std::vector<Case> all;
     for (int level : sweep.levels)
-        for (const BotSpec& bot : sweep.bots)
+        for (const BotChoice& bot : sweep.bots)
             for (int seed : sweep.seeds) all.push_back({level, seed, bot});
     std::vector<Case> mine;
     for (std::size_t i = 0; i < all.size(); ++i)
@@ -107,7 +107,7 @@ bool PlayCase(const Case& c, const BalanceSweep& sweep, const std::string& asset
     session.prefs().SetInt("ENDLESS_LEVEL", c.level);
     // The bot's seed follows the game's as `play` makes it, so `play --seed` repeats the run.
     Bot bot(c.bot, options.seed * 2654435761u + 1u);
-    const std::string botName = BotSpecName(c.bot);
+    const std::string botName = BotChoiceName(c.bot);
     for (int r = 1; r <= sweep.runs; ++r) {
         // A tape starts a fresh game: only a case's first run is one (later runs go on in a game
         // that has already played, which no tape holds).
@@ -250,7 +250,7 @@ std::optional<std::string> BalanceSweep::ParseOption(const std::vector<std::stri
     } else if (a == "--bots") {
         bots.clear();
         for (std::string_view name : SplitBalanceFields(v, ',')) {
-            const auto bot = ParseBotSpec(name);
+            const auto bot = ParseBotChoice(name);
             if (!bot)
                 return "--bots lists perfect, sloppy, idle or skill=S (0 < S <= 1), not \"" +
                        std::string(name) + "\"";

@@ -15,7 +15,7 @@
 
 struct BalanceSweep {
     std::vector<int> levels, seeds;
-    std::vector<BotSpec> bots;
+    std::vector<BotChoice> bots;
     int runs = 1, jobs = 1, shard = 0, shards = 1;
     std::filesystem::path out;  // the sweep's folder (part files and tapes go there)
     eng::SimulatedHostOptions ads;

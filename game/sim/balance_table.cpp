@@ -129,7 +129,7 @@ std::optional<BalanceRun> ParseBalanceRun(std::string_view line, std::string* er
         return fail(eng::Cat("a runs.csv row has ", kRunFields, " fields, this one ", f.size()));
     BalanceRun r;
     r.bot = std::string(f[1]);
-    if (!ParseBotSpec(r.bot)) return fail("unknown bot \"" + r.bot + "\"");
+    if (!ParseBotChoice(r.bot)) return fail("unknown bot \"" + r.bot + "\"");
     if (f[5] != "passed" && f[5] != "ended")
         return fail("result is passed or ended, not \"" + std::string(f[5]) + "\"");
     r.result = f[5] == "passed" ? "passed" : std::string(f[6]);

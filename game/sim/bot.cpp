@@ -37,12 +37,12 @@ std::string_view BotKindName(BotKind kind) {
     return "?";
 }
 
-std::optional<BotSpec> ParseBotSpec(std::string_view text) {
+std::optional<BotChoice> ParseBotChoice(std::string_view text) {
     constexpr std::string_view kSkill = "skill=";
     if (text.substr(0, kSkill.size()) != kSkill) {
         const auto kind = ParseBotKind(text);
         if (!kind) return std::nullopt;
-        return BotSpec{.kind = *kind};
+        return BotChoice{.kind = *kind};
     }
     double skill = 0.0;
     if (!eng::ParseWhole(text.substr(kSkill.size()), skill) || !(skill > 0.0) || skill > 1.0)
@@ -50,13 +50,13 @@ std::optional<BotSpec> ParseBotSpec(std::string_view text) {
     // Two decimals, so the name in runs.csv reads back as the bot that played.
     const float kept = static_cast<float>(std::round(skill * 100.0) / 100.0);
     if (kept <= 0.0f) return std::nullopt;
-    return BotSpec{.kind = BotKind::Skill, .skill = kept};
+    return BotChoice{.kind = BotKind::Skill, .skill = kept};
 }
 
-std::string BotSpecName(const BotSpec& spec) {
-    if (spec.kind != BotKind::Skill) return std::string(BotKindName(spec.kind));
+std::string BotChoiceName(const BotChoice& choice) {
+    if (choice.kind != BotKind::Skill) return std::string(BotKindName(choice.kind));
     char text[24];
-    std::snprintf(text, sizeof text, "skill=%g", std::round(spec.skill * 100.0) / 100.0);
+    std::snprintf(text, sizeof text, "skill=%g", std::round(choice.skill * 100.0) / 100.0);
     return text;
 }
 
@@ -76,8 +76,8 @@ SkillModel SkillModel::For(float skill) {
 
 Bot::Bot(BotKind kind, std::uint32_t seed) : mKind(kind), mRandom(seed) {}
 
-Bot::Bot(BotSpec spec, std::uint32_t seed) : mKind(spec.kind), mRandom(seed) {
-    if (mKind == BotKind::Skill) mModel = SkillModel::For(spec.skill);
+Bot::Bot(BotChoice choice, std::uint32_t seed) : mKind(choice.kind), mRandom(seed) {
+    if (mKind == BotKind::Skill) mModel = SkillModel::For(choice.skill);
 }
 
 std::optional<float> Bot::DropPoint(const GameManager& gm) {

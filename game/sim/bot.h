@@ -18,18 +18,18 @@ class RaySnapshot;
 enum class BotKind { Perfect, Sloppy, Idle, Skill };
 
 // A bot as a command line and runs.csv name it: "perfect", "sloppy", "idle" or "skill=0.5".
-struct BotSpec {
+struct BotChoice {
     BotKind kind = BotKind::Perfect;
     float skill = 1.0f;  // 0 < skill <= 1; only the skill bot reads it
-    bool operator==(const BotSpec&) const = default;
+    bool operator==(const BotChoice&) const = default;
 };
 
 // "perfect", "sloppy", "idle"; nullopt for anything else.
 std::optional<BotKind> ParseBotKind(std::string_view text);
 std::string_view BotKindName(BotKind kind);
 // Also "skill=S" for 0 < S <= 1 (at most two decimals are kept).
-std::optional<BotSpec> ParseBotSpec(std::string_view text);
-std::string BotSpecName(const BotSpec& spec);
+std::optional<BotChoice> ParseBotChoice(std::string_view text);
+std::string BotChoiceName(const BotChoice& choice);
 
 // What limits a person of skill S, each a straight line from S = 0 to S = 1 (README: "Bots").
 struct SkillModel {
@@ -46,7 +46,7 @@ struct SkillModel {
 class Bot {
 public:
     Bot(BotKind kind, std::uint32_t seed);
-    Bot(BotSpec spec, std::uint32_t seed);
+    Bot(BotChoice choice, std::uint32_t seed);
     virtual ~Bot() = default;
     BotKind kind() const { return mKind; }
 

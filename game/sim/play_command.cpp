@@ -39,7 +39,7 @@ std::string RunLine(long index, const RunReport& r) {
 int RunPlayCommand(const std::vector<std::string>& args, const std::string& assetRoot,
                    std::ostream& out, std::ostream& err) {
     long level = -1, seed = 1, runs = 1;
-    std::optional<BotSpec> bot;
+    std::optional<BotChoice> bot;
     bool json = false;
     std::string record, adsText = kDefaultAds;
     PlaySession::Options options;
@@ -63,7 +63,7 @@ int RunPlayCommand(const std::vector<std::string>& args, const std::string& asse
         } else if (a == "--runs") {
             if (!number(runs, 1)) return 2;
         } else if (a == "--bot" && hasValue) {
-            bot = ParseBotSpec(args[++i]);
+            bot = ParseBotChoice(args[++i]);
             if (!bot) {
                 err << "skyhop-sim play: --bot is perfect, sloppy, idle or skill=S (0 < S <= 1), "
                        "not \""
@@ -133,7 +133,7 @@ int RunPlayCommand(const std::vector<std::string>& args, const std::string& asse
     if (!record.empty()) {
         tape.seed = options.seed;
         tape.ads = adsText;
-        tape.bot = BotSpecName(*bot);
+        tape.bot = BotChoiceName(*bot);
         tape.level = session.prefs().GetInt("ENDLESS_LEVEL", 1);
         if (!kept) tape.prefs = StoredPrefsJson(session.prefs());
         tape.clock = session.now().ToIso8601(false);

@@ -30,11 +30,11 @@ std::optional<std::vector<TunePoint>> ParseTuneTarget(std::string_view text, std
             return fail("the level is a whole number from 1");
         const std::string_view skill = row.substr(a + 1, b - a - 1);
         double s = 0.0;
-        std::optional<BotSpec> bot = eng::ParseWhole(skill, s)
-                                         ? ParseBotSpec("skill=" + std::string(skill))
-                                         : ParseBotSpec(skill);
+        std::optional<BotChoice> bot = eng::ParseWhole(skill, s)
+                                           ? ParseBotChoice("skill=" + std::string(skill))
+                                           : ParseBotChoice(skill);
         if (!bot) return fail("the skill is a number 0 < S <= 1 or a bot's name");
-        p.bot = BotSpecName(*bot);
+        p.bot = BotChoiceName(*bot);
         if (!eng::ParseWhole(row.substr(b + 1), p.passRate) || p.passRate < 0.0 || p.passRate > 1.0)
             return fail("the pass rate is a number from 0 to 1");
         points.push_back(p);

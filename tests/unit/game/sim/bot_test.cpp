@@ -18,14 +18,14 @@ TEST(BotSpecs, NamesReadBackAsTheBotThatPlayed) {
         {"skill=x", nullptr},          {"skill", nullptr},       {"Perfect", nullptr},
     };
     for (const Case& c : cases) {
-        const auto spec = ParseBotSpec(c.text);
+        const auto choice = ParseBotChoice(c.text);
         if (!c.name) {
-            EXPECT_FALSE(spec) << c.text;
+            EXPECT_FALSE(choice) << c.text;
             continue;
         }
-        ASSERT_TRUE(spec) << c.text;
-        EXPECT_EQ(BotSpecName(*spec), c.name);
-        EXPECT_EQ(ParseBotSpec(BotSpecName(*spec)), spec) << c.text;
+        ASSERT_TRUE(choice) << c.text;
+        EXPECT_EQ(BotChoiceName(*choice), c.name);
+        EXPECT_EQ(ParseBotChoice(BotChoiceName(*choice)), choice) << c.text;
     }
 }
 
